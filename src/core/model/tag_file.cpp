@@ -1,0 +1,361 @@
+#include "core/model/tag_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/platform/prompter.h"
+
+namespace tervalon {
+
+namespace {
+constexpr size_t kReadBuffer = 1 << 18;
+constexpr size_t kWriteBuffer = 1 << 18;
+constexpr std::string_view kCrLf = "\r\n";
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A name beside the target that no document type claims (the extension is not a document's).
+std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::string suffix = ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  std::filesystem::path p = target;
+  p += suffix;
+  return p;
+}
+
+bool ValidName(std::string_view name) {
+  return !name.empty() && name.size() <= TagFile::kMaxName &&
+         name.find_first_of("<>\r\n") == std::string_view::npos;
+}
+}  // namespace
+
+TagFile::TagFile() = default;
+
+TagFile::~TagFile() { Close(); }
+
+void TagFile::Reset() {
+  fd_ = -1;
+  writing_ = 0;
+  root_.clear();
+  target_.clear();
+  temp_.clear();
+  write_failed_ = false;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  begin_ = end_ = 0;
+  eof_ = false;
+  out_.clear();
+}
+
+bool TagFile::Open(const std::filesystem::path& path, std::string_view root, char mode) {
+  if (IsOpen() || path.empty()) return false;
+  if (mode == 'w') {
+    if (root.empty() || !ValidName(root)) return false;
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = TempPathFor(path);
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    fd_ = fd;
+    writing_ = 1;
+    root_ = root;
+    target_ = path;
+    temp_ = temp;
+    out_.reserve(kWriteBuffer + 256);
+    if (!WriteSectionOpen(root_)) {
+      Close();
+      return false;
+    }
+    return true;
+  }
+  if (mode != 'r') return false;
+
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  writing_ = 0;
+  root_ = root;
+  buffer_.resize(kReadBuffer);
+  std::string name, value;
+  if (ReadTag(name, value) != TagKind::SectionOpen || (!root.empty() && name != root)) {
+    Close();
+    return false;
+  }
+  root_ = name;
+  return true;
+}
+
+bool TagFile::Close() {
+  if (!IsOpen()) return true;
+  bool ok = true;
+  if (writing_) {
+    ok = WriteSectionClose(root_) && Flush() && !write_failed_;
+    ok = (::fsync(fd_) == 0) && ok;
+    ok = (::close(fd_) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+      std::filesystem::rename(temp_, target_, ec);
+      ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temp_, ec);
+  } else {
+    ::close(fd_);
+  }
+  Reset();
+  return ok;
+}
+
+// ---------------------------------------------------------------- reading
+
+bool TagFile::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  while (end_ < buffer_.size()) {
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      eof_ = true;
+      return false;
+    }
+    if (n == 0) {
+      eof_ = true;
+      break;
+    }
+    end_ += static_cast<size_t>(n);
+    break;
+  }
+  return true;
+}
+
+// One line without its line end (the final LF and one CR before it). A line longer than the
+// format allows is consumed whole and reported as false with `line` empty, as is the end of file.
+bool TagFile::ReadLine(std::string_view& line) {
+  constexpr size_t kMaxRaw = kMaxLine + 2;  // the content, CR and LF
+  size_t scanned = 0;
+  bool too_long = false;
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    size_t avail = end_ - begin_;
+    const void* lf = avail > scanned ? std::memchr(start + scanned, '\n', avail - scanned) : nullptr;
+    if (lf) {
+      size_t len = static_cast<size_t>(static_cast<const char*>(lf) - start);
+      begin_ += len + 1;
+      if (too_long) return false;
+      if (len > 0 && start[len - 1] == '\r') --len;
+      if (len > kMaxLine) return false;
+      line = std::string_view(start, len);
+      return true;
+    }
+    scanned = avail;
+    if (avail > kMaxRaw) {
+      // Too long to be a line of this format: drop what we have and skip to the next LF.
+      too_long = true;
+      begin_ = end_;
+      scanned = 0;
+    }
+    if (!Fill()) {
+      // End of file: a last line without LF still counts as a line.
+      avail = end_ - begin_;
+      if (avail == 0 || too_long) {
+        begin_ = end_;
+        return false;
+      }
+      start = buffer_.data() + begin_;
+      size_t len = avail;
+      begin_ = end_;
+      if (start[len - 1] == '\r') --len;
+      if (len > kMaxLine) return false;
+      line = std::string_view(start, len);
+      return true;
+    }
+    if (eof_ && end_ == begin_) return false;
+  }
+}
+
+TagKind TagFile::ReadTag(std::string& name, std::string& value) {
+  if (!IsOpen() || writing_) return TagKind::Error;
+  std::string_view line;
+  if (!ReadLine(line)) return TagKind::Error;
+
+  if (line.empty() || line[0] != '<') {
+    if (line.size() > kMaxValue) return TagKind::Error;
+    value.assign(line);
+    return TagKind::DataLine;
+  }
+  size_t gt = line.find('>', 1);
+  if (gt == std::string_view::npos) return TagKind::Error;
+  bool closing = line.size() > 1 && line[1] == '/';
+  size_t name_start = closing ? 2 : 1;
+  if (gt < name_start) return TagKind::Error;  // "</" can only close at position 2 or later
+  std::string_view tag = line.substr(name_start, gt - name_start);
+  if (tag.empty() || tag.size() > kMaxName) return TagKind::Error;
+  name.assign(tag);
+
+  if (closing && !root_.empty() && tag == root_) return TagKind::DocumentEnd;
+  if (gt + 1 == line.size()) return closing ? TagKind::SectionClose : TagKind::SectionOpen;
+  if (closing) return TagKind::Error;
+
+  size_t lt = line.find('<', gt + 1);
+  if (lt == std::string_view::npos || lt + 1 >= line.size() || line[lt + 1] != '/') return TagKind::Error;
+  std::string_view val = line.substr(gt + 1, lt - gt - 1);
+  size_t end_gt = line.find('>', lt + 2);
+  if (end_gt == std::string_view::npos) return TagKind::Error;
+  if (line.substr(lt + 2, end_gt - lt - 2) != tag) return TagKind::Error;
+  if (val.size() > kMaxValue) return TagKind::Error;
+  value.assign(val);
+  return TagKind::Element;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool TagFile::Append(std::string_view bytes) {
+  out_.append(bytes);
+  if (out_.size() >= kWriteBuffer) return Flush();
+  return true;
+}
+
+bool TagFile::Flush() {
+  if (out_.empty()) return !write_failed_;
+  if (!WriteAll(fd_, out_.data(), out_.size())) write_failed_ = true;
+  out_.clear();
+  return !write_failed_;
+}
+
+bool TagFile::WriteTag(TagKind kind, std::string_view name, std::string_view text) {
+  if (!IsOpen() || !writing_) return false;
+  switch (kind) {
+    case TagKind::SectionOpen:
+    case TagKind::SectionClose: {
+      if (!ValidName(name)) return false;
+      const bool close = kind == TagKind::SectionClose;
+      char buf[kMaxName + 8];
+      size_t n = 0;
+      buf[n++] = '<';
+      if (close) buf[n++] = '/';
+      std::memcpy(buf + n, name.data(), name.size());
+      n += name.size();
+      buf[n++] = '>';
+      buf[n++] = '\r';
+      buf[n++] = '\n';
+      return Append(std::string_view(buf, n));
+    }
+    case TagKind::Element: {
+      if (!ValidName(name) || text.size() > kMaxValue || text.find_first_of("<\r\n") != std::string_view::npos)
+        return false;
+      if (2 * name.size() + text.size() + 5 > kMaxLine) return false;
+      char buf[2 * kMaxName + kMaxValue + 8];
+      size_t n = 0;
+      buf[n++] = '<';
+      std::memcpy(buf + n, name.data(), name.size());
+      n += name.size();
+      buf[n++] = '>';
+      std::memcpy(buf + n, text.data(), text.size());
+      n += text.size();
+      buf[n++] = '<';
+      buf[n++] = '/';
+      std::memcpy(buf + n, name.data(), name.size());
+      n += name.size();
+      buf[n++] = '>';
+      buf[n++] = '\r';
+      buf[n++] = '\n';
+      return Append(std::string_view(buf, n));
+    }
+    case TagKind::DataLine: {
+      // Every LF becomes CR LF, as a text-mode stream would write it; each resulting line must be
+      // a data line within the limits when read back.
+      size_t pos = 0;
+      for (;;) {
+        size_t lf = text.find('\n', pos);
+        std::string_view piece = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+        if (piece.size() > kMaxValue || (!piece.empty() && piece[0] == '<')) return false;
+        if (piece.find('\r') != std::string_view::npos && piece.find('\r') + 1 != piece.size()) return false;
+        if (lf == std::string_view::npos) break;
+        pos = lf + 1;
+      }
+      for (char c : text) {
+        if (c == '\n') {
+          if (!Append(kCrLf)) return false;
+        } else {
+          out_.push_back(c);
+        }
+      }
+      return Append(kCrLf);
+    }
+    default:
+      return false;
+  }
+}
+
+bool TagFile::WriteHeader(std::string_view document_name, std::string_view parent_name) {
+  bool ok = WriteElement("VERSION", FormatVersion(kProgramVersion));
+  ok = WriteElement("NAME", document_name) && ok;
+  ok = WriteElement("PARENT", parent_name) && ok;
+  return ok;
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool ExtractSection(const std::filesystem::path& path, std::string_view section,
+                    const std::function<bool(TagFile&)>& read_section, Prompter& prompter,
+                    std::string_view open_failed_message) {
+  TagFile file;
+  if (!file.Open(path, {}, 'r')) {
+    prompter.Message(open_failed_message);
+    return false;
+  }
+  std::string name, value;
+  for (;;) {
+    TagKind kind = file.ReadTag(name, value);
+    if (kind == TagKind::Error || kind == TagKind::DocumentEnd) return false;
+    if (kind == TagKind::SectionOpen && name == section && read_section(file)) return true;
+  }
+}
+
+bool ReadElementSection(TagFile& file, std::string_view section,
+                        const std::function<void(const std::string& name, const std::string& value)>& on_element) {
+  std::string name, value;
+  for (;;) {
+    switch (file.ReadTag(name, value)) {
+      case TagKind::Element:
+        on_element(name, value);
+        break;
+      case TagKind::SectionOpen:
+        break;
+      case TagKind::SectionClose:
+        return name == section;
+      default:
+        return false;
+    }
+  }
+}
+
+}  // namespace tervalon

@@ -1,0 +1,100 @@
+#pragma once
+// The tagged text format that every project document is stored in: one line per tag, CR LF line
+// ends, no escaping. TagFile opens such a file, reads it one classified line at a time, or writes
+// it line by line. Writing goes to a temporary file beside the target, renamed over it on Close.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/model/numbers.h"
+
+namespace tervalon {
+
+class Prompter;
+
+enum class TagKind : int {
+  Error = 0,         // malformed line, over-long line, or end of file
+  SectionOpen = 2,   // <NAME>
+  SectionClose = 3,  // </NAME>, NAME not the root
+  DataLine = 4,      // a line not starting with '<'
+  Element = 5,       // <NAME>value</NAME>
+  DocumentEnd = 6,   // </ROOT>
+};
+
+class TagFile {
+public:
+  // Limits of the format. Longer lines, names or values are read as Error and never written.
+  static constexpr size_t kMaxLine = 198;
+  static constexpr size_t kMaxName = 55;
+  static constexpr size_t kMaxValue = 111;
+
+  TagFile();
+  ~TagFile();  // closes (and so commits) an open file
+  TagFile(const TagFile&) = delete;
+  TagFile& operator=(const TagFile&) = delete;
+
+  // mode 'r' or 'w'. Reading with an empty root accepts any root and remembers it; writing needs one.
+  bool Open(const std::filesystem::path& path, std::string_view root, char mode);
+  // Writing: writes the root's end line and replaces the target with what was written. Gives false
+  // when any write failed; the target is then left as it was. Reading: always true.
+  bool Close();
+
+  TagKind ReadTag(std::string& name, std::string& value);
+
+  // One line of the given kind. Elements need a name and a value within the limits and free of
+  // '<' and line breaks; data lines may hold CR LF pairs (stored as CR CR LF, each piece within the
+  // value limit and not starting with '<'). Gives false and writes nothing otherwise.
+  bool WriteTag(TagKind kind, std::string_view name, std::string_view text = {});
+  bool WriteSectionOpen(std::string_view name) { return WriteTag(TagKind::SectionOpen, name); }
+  bool WriteSectionClose(std::string_view name) { return WriteTag(TagKind::SectionClose, name); }
+  bool WriteDataLine(std::string_view text) { return WriteTag(TagKind::DataLine, {}, text); }
+  bool WriteElement(std::string_view name, std::string_view value) { return WriteTag(TagKind::Element, name, value); }
+  bool WriteElement(std::string_view name, const char* value) { return WriteElement(name, std::string_view(value)); }
+  bool WriteInt(std::string_view name, long long value) { return WriteElement(name, FormatInt(value)); }
+  bool WriteReal(std::string_view name, double value) { return WriteElement(name, FormatReal(value)); }
+  // VERSION, NAME and PARENT, written right after the root's open line of every document file.
+  bool WriteHeader(std::string_view document_name, std::string_view parent_name);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool IsWriting() const { return writing_ != 0; }
+  const std::string& Root() const { return root_; }
+
+private:
+  bool ReadLine(std::string_view& line);
+  bool Fill();
+  bool Append(std::string_view bytes);
+  bool Flush();
+  void Reset();
+
+  int fd_ = -1;
+  int16_t writing_ = 0;
+  std::string root_;
+  std::filesystem::path target_;  // writing: the file that Close replaces
+  std::filesystem::path temp_;    // writing: where the bytes go until then
+  bool write_failed_ = false;
+  // Reading: buffered bytes [begin_, end_) of buffer_. Writing: pending output in out_.
+  std::string buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  std::string out_;
+};
+
+// Reads one section out of a document file of any type: opens the file with any root (on failure
+// shows `open_failed_message` and gives false), then passes the first section named `section`
+// whose reader succeeds. Gives false without a message when no such section exists.
+bool ExtractSection(const std::filesystem::path& path, std::string_view section,
+                    const std::function<bool(TagFile&)>& read_section, Prompter& prompter,
+                    std::string_view open_failed_message);
+
+// The common way a section is read when its reader knows only elements: calls `on_element` for
+// every element until the first section close; succeeds when that close names `section`.
+// Nested section opens are read through; data lines, the document end and errors fail.
+bool ReadElementSection(TagFile& file, std::string_view section,
+                        const std::function<void(const std::string& name, const std::string& value)>& on_element);
+
+}  // namespace tervalon
