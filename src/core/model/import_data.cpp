@@ -1,0 +1,301 @@
+#include "core/model/import_data.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+#include "core/model/tag_file.h"
+#include "core/platform/prompter.h"
+
+namespace tervalon {
+
+namespace {
+constexpr std::string_view kHeaderSection = "IDHEADER";
+
+// A DATACOUNT read from a file is a promise, not a fact: reserve at most this many readings for
+// it up front, and let the data lines that actually follow grow the store.
+constexpr int32_t kMostReservedOnRead = 1 << 20;
+
+DataPoint MakePoint(int32_t value, int32_t state) {
+  DataPoint p;
+  p.value = value;
+  p.state = state;
+  return p;
+}
+
+bool IsStorableValue(std::string_view text) {
+  return text.size() <= TagFile::kMaxValue && text.find_first_of("<\r\n") == std::string_view::npos;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- IDHeader
+
+bool IDHeader::ReadHeaderSection(TagFile& file) {
+  *this = IDHeader{};
+  std::string name, value;
+  for (;;) {
+    switch (file.ReadTag(name, value)) {
+      case TagKind::Element: {
+        const int32_t v = ParseInt(value);
+        if (name == "WIDTH") width = v;
+        else if (name == "HEIGHT") height = v;
+        else if (name == "READPERHUNIT") read_per_h_unit = v;
+        else if (name == "READPERVUNIT") read_per_v_unit = v;
+        else if (name == "STARTPOS") start_pos = v;
+        else if (name == "SENSORS") sensors = std::max(v, int32_t{1});
+        else if (name == "ZIGZAG") zigzag = v;
+        else if (name == "SENSORSPACING") sensor_spacing = v;
+        // Old files give the reading interval in hundredths of the unit; an interval of 0 or
+        // less has no readings per unit, so the field keeps what it had.
+        else if (name == "HSCALE" && v > 0) read_per_h_unit = 100 / v;
+        else if (name == "VSCALE" && v > 0) read_per_v_unit = 100 / v;
+        break;
+      }
+      case TagKind::SectionClose:
+        if (sensors < 1) sensors = 1;
+        return name == kHeaderSection;
+      default:
+        if (sensors < 1) sensors = 1;
+        return false;
+    }
+  }
+}
+
+bool IDHeader::WriteHeaderSection(TagFile& file) const {
+  bool ok = file.WriteSectionOpen(kHeaderSection);
+  ok = file.WriteInt("HEIGHT", height) && ok;
+  ok = file.WriteInt("WIDTH", width) && ok;
+  ok = file.WriteInt("STARTPOS", start_pos) && ok;
+  ok = file.WriteInt("READPERHUNIT", read_per_h_unit) && ok;
+  ok = file.WriteInt("READPERVUNIT", read_per_v_unit) && ok;
+  ok = file.WriteInt("SENSORS", sensors) && ok;
+  ok = file.WriteInt("ZIGZAG", zigzag) && ok;
+  ok = file.WriteInt("SENSORSPACING", sensor_spacing) && ok;
+  return file.WriteSectionClose(kHeaderSection) && ok;
+}
+
+// ---------------------------------------------------------------- ImportData
+
+bool ImportData::AllocateReadings(int32_t count) {
+  if (count == -1) count = kGrowth;
+  if (count <= 0 || count > kMaxReadings) return false;
+  std::vector<DataPoint> fresh(static_cast<size_t>(count));
+  readings_.swap(fresh);
+  capacity_ = count;
+  reading_count_ = 0;
+  return true;
+}
+
+bool ImportData::SetReading(int32_t index, int32_t value, int32_t state) {
+  if (index < 0 || index >= kMaxReadings) return false;
+  if (index >= capacity_) {
+    // Grow in whole steps of 4000 until the index fits (one step unless the index jumps ahead).
+    const int64_t steps = (int64_t{index} - capacity_) / kGrowth + 1;
+    capacity_ = static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} + steps * kGrowth, kMaxReadings));
+  }
+  const size_t i = static_cast<size_t>(index);
+  if (i >= readings_.size()) {
+    if (i >= readings_.capacity()) readings_.reserve(std::max(readings_.capacity() * 2, i + 1));
+    readings_.resize(i + 1);
+  }
+  readings_[i].value = value;
+  readings_[i].state = state;
+  reading_count_ = std::max(reading_count_, index + 1);
+  return true;
+}
+
+const DataPoint* ImportData::Reading(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= readings_.size()) return nullptr;
+  return &readings_[static_cast<size_t>(index)];
+}
+
+bool ImportData::AddHeader(const IDHeader& header) {
+  if (headers_.size() >= static_cast<size_t>(kMaxHeaders)) return false;
+  headers_.push_back(header);
+  return true;
+}
+
+const IDHeader* ImportData::Header(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= headers_.size()) return nullptr;
+  return &headers_[static_cast<size_t>(i)];
+}
+
+IDHeader* ImportData::Header(int i) { return const_cast<IDHeader*>(std::as_const(*this).Header(i)); }
+
+void ImportData::ClearImport() {
+  std::vector<DataPoint>().swap(readings_);
+  std::vector<DataPoint>().swap(pending_);
+  headers_.clear();
+  capacity_ = 0;
+  reading_count_ = 0;
+  pending_capacity_ = 0;
+}
+
+void ImportData::SetPendingCapacity(int32_t capacity) {
+  pending_capacity_ = std::clamp(capacity, int32_t{0}, kMaxReadings);
+  pending_.clear();
+  pending_.reserve(static_cast<size_t>(std::min(pending_capacity_, kMostReservedOnRead)));
+}
+
+bool ImportData::AppendPending(int32_t value, int32_t state) {
+  if (pending_.size() >= static_cast<size_t>(pending_capacity_)) return false;
+  pending_.push_back(MakePoint(value, state));
+  return true;
+}
+
+DataPoint* ImportData::Pending(int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= pending_.size()) return nullptr;
+  return &pending_[static_cast<size_t>(i)];
+}
+
+bool ImportData::FlushPending(int32_t index) {
+  bool ok = true;
+  for (size_t k = 0; k < pending_.size(); ++k) {
+    const int64_t at = int64_t{index} + static_cast<int64_t>(k);
+    ok = at <= INT32_MAX && SetReading(static_cast<int32_t>(at), pending_[k].value, pending_[k].state) && ok;
+  }
+  pending_.clear();
+  return ok;
+}
+
+bool ImportData::WriteImportSection(TagFile& file) const {
+  bool ok = file.WriteSectionOpen(kSection);
+  ok = file.WriteInt("MACHINE", instrument_type_) && ok;
+  ok = file.WriteInt("RMMPMODE", multiplexer_mode_) && ok;
+  ok = file.WriteInt("DATACOUNT", reading_count_) && ok;
+  // Each header goes right before the reading it starts at. A header that cannot be placed so
+  // (its start is out of stream order, or past the end) cannot be read back and is left out;
+  // several headers at one start all go there, and headers starting at the very end go last.
+  size_t h = 0;
+  auto write_headers_at = [&](int32_t j) {
+    while (h < headers_.size() && headers_[h].start_pos < j) ++h;
+    while (h < headers_.size() && headers_[h].start_pos == j) ok = headers_[h++].WriteHeaderSection(file) && ok;
+  };
+  for (int32_t j = 0; j < reading_count_; ++j) {
+    write_headers_at(j);
+    const DataPoint& p = readings_[static_cast<size_t>(j)];
+    ok = file.WriteDataLine(p.state == 0 ? FormatInt(p.value) : std::string("x")) && ok;
+  }
+  write_headers_at(reading_count_);
+  return file.WriteSectionClose(kSection) && ok;
+}
+
+bool ImportData::ReadImportSection(TagFile& file, FileVersion file_version) {
+  ClearImport();
+  const bool old_modes = file_version.major < 1 || (file_version.major == 1 && file_version.minor <= 2);
+  int32_t i = 0;
+  std::string name, value;
+  for (;;) {
+    switch (file.ReadTag(name, value)) {
+      case TagKind::Element:
+        if (name == "DATACOUNT") {
+          AllocateReadings(std::min(ParseInt(value), kMostReservedOnRead));
+        } else if (name == "MACHINE") {
+          instrument_type_ = ParseInt(value);
+        } else if (name == "RMMPMODE") {
+          int32_t mode = ParseInt(value);
+          // Two parallel modes were added after 1.2, between the old modes 3 and 4.
+          if (old_modes && mode > 3) mode = mode <= INT32_MAX - 2 ? mode + 2 : INT32_MAX;
+          multiplexer_mode_ = mode;
+        }
+        break;
+      case TagKind::SectionOpen:
+        if (name == kHeaderSection) {
+          IDHeader header;
+          const bool header_ok = header.ReadHeaderSection(file);
+          AddHeader(header);
+          if (!header_ok || header.start_pos != i) return false;
+        }
+        // Other nested openings are passed over: their lines count as this section's and their
+        // close then ends (and fails) the read.
+        break;
+      case TagKind::DataLine:
+        if (!value.empty() && (value[0] == 'X' || value[0] == 'x')) {
+          if (!SetReading(i, 0, 2)) return false;
+        } else if (!SetReading(i, ParseInt(value), 0)) {
+          return false;
+        }
+        ++i;
+        break;
+      case TagKind::SectionClose:
+        return name == kSection;
+      default:  // DocumentEnd, Error, end of file
+        return false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- files
+
+bool WriteImportFile(const std::filesystem::path& path, const ImportData& data, std::string_view name,
+                     std::string_view parent) {
+  // Checked first: TagFile commits what was written even when a line was refused.
+  if (!IsStorableValue(name) || !IsStorableValue(parent)) return false;
+  TagFile file;
+  if (!file.Open(path, ImportData::kRoot, 'w')) return false;
+  bool ok = file.WriteHeader(name, parent);
+  ok = data.WriteImportSection(file) && ok;
+  return file.Close() && ok;
+}
+
+bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter,
+                    ImportFileHeader* header) {
+  TagFile file;
+  if (!file.Open(path, ImportData::kRoot, 'r')) {
+    prompter.Message("Error reading Import Data");
+    return false;
+  }
+  ImportFileHeader seen;
+  FileVersion version{0, 0};
+  ImportData read;
+  std::string name, value;
+  for (;;) {
+    switch (file.ReadTag(name, value)) {
+      case TagKind::Error:
+      case TagKind::DocumentEnd:
+        return false;
+      case TagKind::Element:
+        if (name == "VERSION") {
+          seen.version = value;
+          ParseVersion(value, version, false);
+        } else if (name == "NAME") {
+          seen.name = value;
+        } else if (name == "PARENT") {
+          seen.parent = value;
+        }
+        break;
+      case TagKind::SectionOpen:
+        if (name == ImportData::kSection && read.ReadImportSection(file, version)) {
+          data = std::move(read);
+          if (header) *header = std::move(seen);
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- text
+
+std::string ReadingText(const DataPoint* reading) {
+  if (!reading) return {};
+  if (reading->state == 2) return "X";
+  if (reading->state != 0) return {};
+  // value / 100 with two decimals, exactly: the quotient of an integer by 100 has two decimals.
+  const int64_t v = reading->value;
+  const int64_t magnitude = v < 0 ? -v : v;
+  std::string text = v < 0 ? "-" : "";
+  text += FormatInt(magnitude / 100);
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 100 / 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+void WriteReadingsAsText(const ImportData& data, std::ostream& out) {
+  for (int32_t j = 0; j < data.ReadingCount(); ++j) out << ReadingText(data.Reading(j)) << '\n';
+}
+
+}  // namespace tervalon
