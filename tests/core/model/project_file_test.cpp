@@ -1,0 +1,368 @@
+#include "core/model/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/doc_types.h"
+#include "core/model/tag_file.h"
+#include "core/model/user_text.h"
+#include "core/platform/prompter.h"
+#include "support/temp_dir.h"
+
+namespace tervalon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+std::string Doc(std::string_view root, std::string_view name, std::string_view parent, std::string_view extra = "") {
+  std::string s = "<" + std::string(root) + ">\r\n<VERSION>1.3</VERSION>\r\n";
+  if (!name.empty()) s += "<NAME>" + std::string(name) + "</NAME>\r\n";
+  s += "<PARENT>" + std::string(parent) + "</PARENT>\r\n" + std::string(extra);
+  return s + "</" + std::string(root) + ">\r\n";
+}
+
+class ProjectTest : public ::testing::Test {
+protected:
+  ProjectTest() : project(prompter) {
+    ProjectHooks hooks;
+    hooks.close_document = [this](const std::string& n) { closed.push_back(n); };
+    hooks.refresh_tree = [this] { ++refreshes; };
+    hooks.add_recent_file = [this](const fs::path& p) { recent.push_back(p); };
+    project.SetHooks(hooks);
+  }
+
+  // A project "Site" in the temporary folder, written by the code under test.
+  fs::path MakeProject() {
+    OptionsBlock app;
+    EXPECT_TRUE(project.NewProject("Site", kProgramVersion, app, dir.path()));
+    return dir.path() / "Site" / "Site.spr";
+  }
+
+  // A hand-written project file with `body` between the root lines.
+  fs::path WriteProject(const std::string& body) {
+    fs::create_directories(dir / "P");
+    fs::path p = dir / "P" / "P.spr";
+    WriteBytes(p, "<TERVALONPROJECT>\r\n" + body + "</TERVALONPROJECT>\r\n");
+    return p;
+  }
+
+  TempDir dir;
+  RecordingPrompter prompter;
+  ProjectFile project;
+  std::vector<std::string> closed;
+  std::vector<fs::path> recent;
+  int refreshes = 0;
+};
+
+TEST_F(ProjectTest, NewProjectWritesAFileThatReadsBackTheSame) {
+  OptionsBlock app;
+  app.data_dp = 2;
+  app.invalid_colour = 5;
+  app.default_display.cell_size = 3;
+  app.default_display.palette = 4;  // only the cell size travels into a project
+  app.default_instrument = 6;
+  app.instruments[6].baud_rate = 9600;
+  app.instruments[8].default_grid_width = 30;
+  app.instruments[2].multiplexer_mode = 2;
+  ASSERT_TRUE(project.NewProject("Site", {1, 3}, app, dir.path()));
+  EXPECT_TRUE(project.IsOpen());
+  EXPECT_EQ(project.Directory(), dir.path() / "Site");
+  EXPECT_EQ(project.Options().default_display.cell_size, 3);
+  EXPECT_EQ(project.Options().default_display.palette, 1);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0], dir.path() / "Site" / "Site.spr");
+
+  const std::string comment = "First line\r\n\r\nThird line with > and tabs\t\r\n";
+  project.Metadata().Set("COMMENTS", comment);
+  project.Metadata().Set("SURVEYOR", "A. Surveyor");
+  project.Metadata().Set("AREA", "2 ha");
+  project.SetModified();
+  ASSERT_TRUE(project.SaveProject());
+  EXPECT_FALSE(project.IsModified());
+  const std::string bytes = ReadBytes(recent[0]);
+  EXPECT_EQ(bytes.rfind("<TERVALONPROJECT>\r\n<VERSION>1.3</VERSION>\r\n<PROJNAME>Site</PROJNAME>\r\n<OPTIONS>", 0), 0u);
+  EXPECT_NE(bytes.find("<COMMENTS>\r\nFirst line\r\r\n\r\r\nThird line with > and tabs\t\r\r\n\r\n</COMMENTS>"),
+            std::string::npos);
+
+  ProjectFile again(prompter);
+  ASSERT_TRUE(again.OpenProject(recent[0]));
+  EXPECT_EQ(again.Name(), "Site");
+  EXPECT_EQ(again.Version(), (FileVersion{1, 3}));
+  EXPECT_EQ(again.Metadata(), project.Metadata());
+  EXPECT_EQ(again.Metadata().Get("COMMENTS"), comment);
+  EXPECT_EQ(again.Options().data_dp, 2);
+  EXPECT_EQ(again.Options().invalid_colour, 5);
+  EXPECT_EQ(again.Options().default_instrument, 6);
+  EXPECT_EQ(again.Options().default_display.cell_size, 3);
+  for (int i = 0; i < kInstrumentCount; ++i)
+    EXPECT_TRUE(again.Options().instruments[i].SameSettings(project.Options().instruments[i])) << i;
+  EXPECT_EQ(EffectiveBaud(again.Options().instruments[6]), 9600);
+  EXPECT_TRUE(prompter.Entries().empty());
+}
+
+TEST_F(ProjectTest, OldVersionIsKeptWhenSaved) {
+  auto p = WriteProject("<VERSION>0.9</VERSION>\r\n<PROJNAME>P</PROJNAME>\r\n");
+  ASSERT_TRUE(project.OpenProject(p));
+  ASSERT_TRUE(project.SaveProject());
+  EXPECT_NE(ReadBytes(p).find("<VERSION>0.9</VERSION>"), std::string::npos);
+}
+
+TEST_F(ProjectTest, DocumentListHoldsOnlyQualifyingFilesInNameOrder) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  WriteBytes(d / "b_grid.srd", Doc("TERVALONRESDATA", "Grid2", "",
+                                   "<GRIDWIDTH>40</GRIDWIDTH>\r\n<GRIDHEIGHT>20</GRIDHEIGHT>\r\n"
+                                   "<READPERHUNIT>2</READPERHUNIT>\r\n<GRIDDATA>\r\n1 0\r\n</GRIDDATA>\r\n"
+                                   "<READPERVUNIT>9</READPERVUNIT>\r\n"));
+  WriteBytes(d / "a_map.smp", Doc("TERVALONMAP", "Map1", ""));
+  WriteBytes(d / "c_view.svw", Doc("TERVALONMAINVIEW", "View1", "Map1"));
+  WriteBytes(d / "wrongroot.srd", Doc("TERVALONMAP", "Imposter", ""));
+  WriteBytes(d / "noname.svw", Doc("TERVALONMAINVIEW", "", ""));
+  WriteBytes(d / "notes.txt", "hello\r\n");
+  WriteBytes(d / "upper.SRD", Doc("TERVALONRESDATA", "Upper", ""));
+  WriteBytes(d / "empty.srd", "");
+  fs::create_directory(d / "sub.srd");
+  fs::create_directory(d / "folder");
+  WriteBytes(d / "folder" / "inner.srd", Doc("TERVALONRESDATA", "Inner", ""));
+
+  ASSERT_TRUE(project.OpenProject(p));
+  const auto& docs = project.Documents();
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[0].name, "Map1");
+  EXPECT_EQ(docs[0].type, kMap);
+  EXPECT_EQ(docs[0].read_per_h_unit, 0);
+  EXPECT_EQ(docs[1].name, "Grid2");
+  EXPECT_EQ(docs[1].grid_width, 40);
+  EXPECT_EQ(docs[1].grid_height, 20);
+  EXPECT_EQ(docs[1].read_per_h_unit, 2);
+  EXPECT_EQ(docs[1].read_per_v_unit, 1);  // the header ends at the first data line
+  EXPECT_EQ(docs[2].name, "View1");
+  EXPECT_EQ(docs[2].parent, "Map1");
+  EXPECT_EQ(docs[2].path, d / "c_view.svw");
+}
+
+TEST_F(ProjectTest, VersionRules) {
+  struct Case {
+    std::string version;
+    std::string message;  // empty: accepted
+  };
+  for (const Case& c : {Case{"1.3", ""}, Case{"1.0", ""}, Case{"0.9", ""},
+                        Case{"1.4", "This project requires a later version of the software"},
+                        Case{"2.0", "This project requires a later version of the software"},
+                        Case{"2", "Error reading project file"}, Case{"1.", "Error reading project file"}}) {
+    prompter.Clear();
+    auto p = WriteProject("<VERSION>" + c.version + "</VERSION>\r\n<PROJNAME>P</PROJNAME>\r\n");
+    EXPECT_EQ(project.OpenProject(p), c.message.empty()) << c.version;
+    EXPECT_EQ(prompter.Last(), c.message) << c.version;
+    EXPECT_EQ(project.IsOpen(), c.message.empty());
+  }
+}
+
+TEST_F(ProjectTest, MalformedFilesCloseTheProjectAndWriteNothing) {
+  const std::string options_ok = "<OPTIONS>\r\n<UNKNOWNOPT>1</UNKNOWNOPT>\r\n<MACHINEDATA>\r\n<MACHINETYPE>3</MACHINETYPE>"
+                                 "\r\n<WHATEVER>7</WHATEVER>\r\n<COMPORT>4</COMPORT>\r\n</MACHINEDATA>\r\n</OPTIONS>\r\n";
+  struct Case {
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {options_ok, ""},
+      {"<METADATA>\r\n<BOGUS>x</BOGUS>\r\n</METADATA>\r\n", "Unknown tag in project file"},
+      {"<BOGUS>x</BOGUS>\r\n", "Unknown tag in project file"},
+      {"<A>1</B>\r\n", "Error reading project file"},
+      {"<OPTIONS>\r\n<DATADP>2</DATADP>\r\n</WRONG>\r\n", "Error reading project file"},
+      {"<OPTIONS>\r\ntext\r\n</OPTIONS>\r\n", "Error reading project file"},
+      {"<OPTIONS>\r\n<MACHINEDATA>\r\n<COMPORT>2</COMPORT>\r\n</MACHINEDATA>\r\n</OPTIONS>\r\n",
+       "Invalid machine data"},
+      {"<OPTIONS>\r\n<MACHINEDATA>\r\n<MACHINETYPE>1</MACHINETYPE>\r\n</OPTIONS>\r\n", "Error loading machine data"},
+      {"<OPTIONS>\r\n<MACHINEDATA>\r\n<MACHINETYPE>1</MACHINETYPE>\r\nx\r\n", "Error loading machine data"},
+  };
+  for (const Case& c : cases) {
+    prompter.Clear();
+    auto p = WriteProject("<VERSION>1.3</VERSION>\r\n<PROJNAME>P</PROJNAME>\r\n" + c.body);
+    const std::string before = ReadBytes(p);
+    EXPECT_EQ(project.OpenProject(p), c.message.empty()) << c.body;
+    EXPECT_EQ(prompter.Last(), c.message) << c.body;
+    EXPECT_EQ(project.IsOpen(), c.message.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(project.Name(), "");
+    }
+    EXPECT_EQ(ReadBytes(p), before);
+  }
+  EXPECT_EQ(project.Options().instruments[3].com_port, 4);  // from the one good case
+
+  // A file without the root's end line, and one with another root.
+  prompter.Clear();
+  fs::path cut = dir / "P" / "cut.spr";
+  WriteBytes(cut, "<TERVALONPROJECT>\r\n<PROJNAME>P</PROJNAME>\r\n");
+  EXPECT_FALSE(project.OpenProject(cut));
+  EXPECT_EQ(prompter.Last(), "Error reading project file");
+  WriteBytes(cut, "<TERVALONMAP>\r\n</TERVALONMAP>\r\n");
+  EXPECT_FALSE(project.OpenProject(cut));
+  EXPECT_EQ(prompter.Last(), "Error opening project file");
+  EXPECT_FALSE(project.OpenProject(dir / "P" / "missing.spr"));
+  EXPECT_EQ(prompter.Last(), "Error opening project file");
+  EXPECT_FALSE(project.IsOpen());
+}
+
+TEST_F(ProjectTest, MachineTypeOutsideTheTableIsIgnored) {
+  auto p = WriteProject(
+      "<VERSION>1.3</VERSION>\r\n<OPTIONS>\r\n<MACHINEDATA>\r\n<MACHINETYPE>12</MACHINETYPE>\r\n<COMPORT>7</COMPORT>"
+      "\r\n</MACHINEDATA>\r\n<MACHINEDATA>\r\n<MACHINETYPE>0</MACHINETYPE>\r\n<BAUDRATE>0</BAUDRATE>\r\n"
+      "</MACHINEDATA>\r\n</OPTIONS>\r\n");
+  ASSERT_TRUE(project.OpenProject(p));
+  for (const auto& r : project.Options().instruments) EXPECT_EQ(r.com_port, 1);
+  EXPECT_EQ(EffectiveBaud(project.Options().instruments[0]), 9600);
+}
+
+TEST_F(ProjectTest, AskSaveIfModified) {
+  auto p = MakeProject();
+  EXPECT_TRUE(project.AskSaveIfModified());
+  EXPECT_TRUE(prompter.Entries().empty());  // unchanged: no question
+
+  project.Metadata().Set("AREA", "changed");
+  project.SetModified();
+  prompter.Script(Answer::Cancel);
+  EXPECT_FALSE(project.AskSaveIfModified());
+  EXPECT_EQ(prompter.Last(), "Project has changed, save now?");
+  EXPECT_EQ(prompter.Entries().back().kind, RecordingPrompter::Entry::Kind::YesNoCancel);
+  prompter.Script(Answer::No);
+  EXPECT_TRUE(project.AskSaveIfModified());
+  EXPECT_EQ(ReadBytes(p).find("changed"), std::string::npos);
+  prompter.Script(Answer::Yes);
+  EXPECT_TRUE(project.AskSaveIfModified());
+  EXPECT_NE(ReadBytes(p).find("<AREA>changed</AREA>"), std::string::npos);
+  EXPECT_FALSE(project.IsModified());
+
+  // Opening another project asks first; Cancel keeps the current one.
+  project.SetModified();
+  prompter.Script(Answer::Cancel);
+  EXPECT_FALSE(project.OpenProject(p));
+  EXPECT_TRUE(project.IsOpen());
+  EXPECT_TRUE(project.IsModified());
+}
+
+TEST_F(ProjectTest, NewProjectFailsCleanlyWhenTheFolderCannotBeMade) {
+  WriteBytes(dir / "Blocked", "a file where the project folder would go");
+  OptionsBlock app;
+  EXPECT_FALSE(project.NewProject("Blocked", kProgramVersion, app, dir.path()));
+  EXPECT_EQ(prompter.Last(), "Cannot create project directory");
+  EXPECT_FALSE(project.IsOpen());
+  EXPECT_TRUE(recent.empty());
+}
+
+TEST_F(ProjectTest, EnsureProjectOfOpensTheFilesOwnProject) {
+  auto p = MakeProject();
+  fs::path other = dir / "Other";
+  fs::create_directory(other);
+  WriteBytes(other / "OTHER.SPR", "<TERVALONPROJECT>\r\n<PROJNAME>Other</PROJNAME>\r\n</TERVALONPROJECT>\r\n");
+  WriteBytes(other / "g.srd", Doc("TERVALONRESDATA", "G", ""));
+  fs::path lonely = dir / "Lonely";
+  fs::create_directory(lonely);
+
+  EXPECT_TRUE(project.EnsureProjectOf(p.parent_path() / "anything.srd"));
+  EXPECT_EQ(project.Name(), "Site");
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_TRUE(project.EnsureProjectOf(other / "g.srd"));
+  EXPECT_EQ(project.Name(), "Other");
+  EXPECT_EQ(refreshes, 1);
+  ASSERT_NE(project.FindEntry("G"), nullptr);
+  EXPECT_FALSE(project.EnsureProjectOf(lonely / "x.srd"));
+  EXPECT_EQ(prompter.Last(), "Cannot find project for this file");
+}
+
+TEST_F(ProjectTest, ChildrenAndDeletionChildrenFirst) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  WriteBytes(d / "Grid.srd", Doc("TERVALONRESDATA", "Grid", ""));
+  WriteBytes(d / "Prev.spv", Doc("TERVALONPREVIEW", "Prev", "Grid"));
+  WriteBytes(d / "View.svw", Doc("TERVALONMAINVIEW", "View", "Grid"));
+  WriteBytes(d / "View2.svw", Doc("TERVALONMAINVIEW", "View2", "View"));
+  WriteBytes(d / "Keep.srd", Doc("TERVALONRESDATA", "Keep", ""));
+  ASSERT_TRUE(project.OpenProject(p));
+
+  std::vector<std::string> kids;
+  for (size_t pos = project.FirstChild("Grid", 0); pos != ProjectFile::npos;)
+    kids.push_back(project.NextChild(pos, "Grid", 0)->name);
+  EXPECT_EQ(kids, (std::vector<std::string>{"Prev", "View"}));
+  size_t pos = project.FirstChild("Grid", kMainView);
+  EXPECT_EQ(project.NextChild(pos, "Grid", kMainView)->name, "View");
+  EXPECT_EQ(pos, ProjectFile::npos);
+  EXPECT_EQ(project.ParentOf("View2"), "View");
+  EXPECT_EQ(project.ParentOf("Nobody"), "");
+
+  EXPECT_TRUE(project.DeleteDocument("Grid"));
+  EXPECT_EQ(closed, (std::vector<std::string>{"Grid", "Prev", "View", "View2"}));
+  ASSERT_EQ(project.Documents().size(), 1u);
+  EXPECT_EQ(project.Documents()[0].name, "Keep");
+  EXPECT_FALSE(fs::exists(d / "Grid.srd"));
+  EXPECT_FALSE(fs::exists(d / "View2.svw"));
+  EXPECT_TRUE(fs::exists(d / "Keep.srd"));
+  EXPECT_TRUE(project.DeleteDocument("NotThere"));
+}
+
+TEST_F(ProjectTest, FailedDeletionOfADescendantKeepsItsAncestors) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  WriteBytes(d / "Grid.srd", Doc("TERVALONRESDATA", "Grid", ""));
+  fs::create_directory(d / "View.svw");  // a folder: its "file" cannot be removed as a file
+  WriteBytes(d / "View.svw" / "x", "");
+  ASSERT_TRUE(project.OpenProject(p));
+  project.AddEntry(kMainView, "View", d / "View.svw", "Grid", 0, 0, 0, 0);
+  EXPECT_FALSE(project.DeleteDocument("Grid"));
+  EXPECT_EQ(prompter.Last(), "Error deleting file");
+  EXPECT_NE(project.FindEntry("Grid"), nullptr);
+  EXPECT_TRUE(fs::exists(d / "Grid.srd"));
+}
+
+TEST_F(ProjectTest, RenameRewritesTheNameAndLeavesDerivedDocuments) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  const std::string grid = "<TERVALONRESDATA>\r\n<VERSION>1.3</VERSION>\r\n<NAME>Old</NAME>\r\n<PARENT></PARENT>\r\n"
+                           "<GRIDWIDTH>2</GRIDWIDTH>\r\nodd line \r\r\nlf only\n</TERVALONRESDATA>";
+  WriteBytes(d / "Old.srd", grid);
+  WriteBytes(d / "Child.svw", Doc("TERVALONMAINVIEW", "Child", "Old"));
+  ASSERT_TRUE(project.OpenProject(p));
+
+  EXPECT_TRUE(project.RenameFile("Old", "New_1"));
+  EXPECT_FALSE(fs::exists(d / "Old.srd"));
+  std::string expected = grid;
+  expected.replace(expected.find("<NAME>Old</NAME>"), 16, "<NAME>New_1</NAME>");
+  EXPECT_EQ(ReadBytes(d / "New_1.srd"), expected);
+  EXPECT_EQ(project.FindEntry("Old"), nullptr);
+  ASSERT_NE(project.FindEntry("New_1"), nullptr);
+  EXPECT_EQ(project.FindEntry("New_1")->grid_width, 2);
+  EXPECT_EQ(project.ParentOf("Child"), "Old");
+  EXPECT_EQ(closed, std::vector<std::string>{"Old"});
+  EXPECT_FALSE(project.RenameFile("Missing", "X"));
+}
+
+TEST(UserText, ValuesAndCommentsAreMadeStorable) {
+  EXPECT_EQ(StorableValue("plain"), "plain");
+  EXPECT_EQ(StorableValue("a<b"), "a\xE2\x80\xB9" "b");
+  EXPECT_EQ(StorableValue("two\r\nlines\nhere"), "two lines here");
+  EXPECT_EQ(StorableValue(std::string(200, 'x')).size(), TagFile::kMaxValue);
+  EXPECT_EQ(StorableComment("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(StorableComment("kept\r\n\r\nas is\r\n"), "kept\r\n\r\nas is\r\n");
+  const std::string long_line = std::string(100, 'w') + " " + std::string(50, 'z');
+  EXPECT_EQ(StorableComment(long_line), std::string(100, 'w') + " \r\n" + std::string(50, 'z'));
+  // Whatever it is given, the result can be written and read back unchanged through a project.
+  TempDir dir;
+  RecordingPrompter prompter;
+  ProjectFile project(prompter);
+  OptionsBlock app;
+  ASSERT_TRUE(project.NewProject("P", kProgramVersion, app, dir.path()));
+  const std::string nasty = "<TAG>\r\n</TERVALONPROJECT>\n" + std::string(300, 'q') + "\rend";
+  project.Metadata().Set("COMMENTS", nasty);
+  project.Metadata().Set("WEATHER", "<b>wet</b>\r\n");
+  ASSERT_TRUE(project.SaveProject());
+  ProjectFile again(prompter);
+  ASSERT_TRUE(again.OpenProject(project.Path()));
+  EXPECT_EQ(again.Metadata(), project.Metadata());
+  EXPECT_TRUE(prompter.Entries().empty());
+}
+
+}  // namespace
+}  // namespace tervalon

@@ -1,0 +1,39 @@
+#pragma once
+// Runs tervalon-cli with arguments and captures its exit code, standard output and error.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tervalon::test {
+
+struct CliResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline CliResult RunCli(const std::vector<std::string>& args) {
+  TempDir capture;
+  std::string cmd = ShellQuote(TERVALON_CLI);
+  for (const auto& a : args) cmd += " " + ShellQuote(a);
+  cmd += " >" + ShellQuote((capture / "out").string()) + " 2>" + ShellQuote((capture / "err").string());
+  int status = std::system(cmd.c_str());
+  CliResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadBytes(capture / "out");
+  r.err = ReadBytes(capture / "err");
+  return r;
+}
+
+}  // namespace tervalon::test
