@@ -130,9 +130,10 @@ public:
   // call gives the next position and true, or false when the walk has ended. Positions of sensor
   // groups that reach past the edges are given as they are (they lie outside the grid). With
   // `only_empty` positions whose GetValue state is not 1 are passed over. `remaining`, when given,
-  // receives for single-sensor walks the positions left in the traverse, this one included (it is
-  // left untouched on a step that turns a zig-zag traverse and for several sensors). The walk keeps
-  // its own position: x and y are outputs only. Only one walk at a time runs over a grid.
+  // receives for single-sensor walks the positions left in the traverse, this one included, on
+  // every position given, the first of a turned zig-zag traverse too (it is left untouched for
+  // several sensors). The walk keeps its own position: x and y are outputs only. Only one walk at
+  // a time runs over a grid; Allocate, Clear, CopyFrom and TakeOver end it.
   bool NextInOrder(const DataOrder* order, int& x, int& y, bool only_empty = false, int* remaining = nullptr);
   // The order being walked (a copy of the starting order with its sensor counter).
   const DataOrder& WalkOrder() const { return walk_order_; }
@@ -159,11 +160,12 @@ public:
   VrmlParameters vrml;
 
 private:
-  bool StartWalk(const DataOrder& order, int& x, int& y);
-  bool StepSingle(int* remaining);
+  bool StartWalk(const DataOrder& order);
+  bool StepSingle();
   bool StepSeveral();
   bool ChangeLineSeveral();
-  bool TraverseOutside() const;
+  bool BeginTraverse();
+  int64_t WalkAcrossStep() const;
 
   // Walk state. The position is kept here in 64 bits so that no order can overflow it.
   DataOrder walk_order_;

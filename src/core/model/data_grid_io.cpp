@@ -1,0 +1,126 @@
+// The GRIDDATA section of a data grid: sizes, readings per unit, then one data line per cell.
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "core/model/data_grid.h"
+#include "core/model/numbers.h"
+#include "core/model/tag_file.h"
+
+namespace tervalon {
+
+bool DataGrid::WriteGridSection(TagFile& file) const {
+  if (!HasCells()) return false;
+  bool ok = file.WriteSectionOpen(kGridDataSection);
+  ok = file.WriteInt("GRIDWIDTH", width_) && ok;
+  ok = file.WriteInt("GRIDHEIGHT", height_) && ok;
+  ok = file.WriteInt("READPERHUNIT", read_per_h_unit) && ok;
+  ok = file.WriteInt("READPERVUNIT", read_per_v_unit) && ok;
+  ok = file.WriteInt("READPERHUNITADJ", read_per_h_unit_adj) && ok;
+  ok = file.WriteInt("READPERVUNITADJ", read_per_v_unit_adj) && ok;
+  for (const DataPoint& p : cells_) {
+    if (p.state == kCellValid) {
+      ok = file.WriteDataLine(FormatInt(p.value)) && ok;
+    } else {
+      ok = file.WriteDataLine(p.state == kCellInvalid ? "X" : "x") && ok;
+    }
+  }
+  ok = file.WriteSectionClose(kGridDataSection) && ok;
+  return ok;
+}
+
+// The cells are collected as their lines arrive rather than allocated when the sizes are known,
+// so a damaged file that claims a huge grid costs memory only for the lines it really holds. A
+// size element that changes the size after the first cells exist fails the read (the cells would
+// no longer match the size). Everything read is committed only when the section ends correctly.
+bool DataGrid::ReadGridSection(TagFile& file) {
+  Clear();
+  int16_t width = 0, height = 0;
+  int16_t rph = read_per_h_unit, rpv = read_per_v_unit;
+  int16_t rph_adj = read_per_h_unit_adj, rpv_adj = read_per_v_unit_adj;
+  bool sized = false;  // both sizes known: the cells exist from here on
+  int16_t sized_width = 0, sized_height = 0;
+  size_t total = 0;
+  std::vector<DataPoint> cells;
+  std::string name, value;
+  constexpr size_t kFirstChunk = size_t{1} << 22;
+
+  try {
+    for (;;) {
+      switch (file.ReadTag(name, value)) {
+        case TagKind::DataLine: {
+          if (!sized || cells.size() >= total) return false;
+          if (cells.size() == cells.capacity()) cells.reserve(std::min(total, std::max(kFirstChunk, 2 * cells.size())));
+          DataPoint p;
+          if (!value.empty() && value[0] == 'X') {
+            p.state = kCellInvalid;
+          } else if (!value.empty() && value[0] == 'x') {
+            p.state = kCellEmpty;
+          } else {
+            p.value = ParseInt(value);
+            p.state = kCellValid;
+          }
+          cells.push_back(p);
+          break;
+        }
+        case TagKind::Element: {
+          if (name == "GRIDWIDTH") {
+            width = ParseInt16(value);
+          } else if (name == "GRIDHEIGHT") {
+            height = ParseInt16(value);
+          } else if (name == "READPERHUNIT") {
+            rph = ParseInt16(value);
+          } else if (name == "READPERVUNIT") {
+            rpv = ParseInt16(value);
+          } else if (name == "READPERHUNITADJ") {
+            rph_adj = ParseInt16(value);
+          } else if (name == "READPERVUNITADJ") {
+            rpv_adj = ParseInt16(value);
+          } else {
+            break;
+          }
+          if (sized) {
+            if (width != sized_width || height != sized_height) return false;
+          } else if (width != 0 && height != 0) {
+            if (width < 0 || height < 0) return false;  // Allocate refuses such sizes
+            sized = true;
+            sized_width = width;
+            sized_height = height;
+            total = static_cast<size_t>(width) * static_cast<size_t>(height);
+          }
+          break;
+        }
+        case TagKind::SectionClose: {
+          if (name != kGridDataSection || !sized || cells.size() != total) return false;
+          cells_.swap(cells);
+          width_ = sized_width;
+          height_ = sized_height;
+          read_per_h_unit = rph;
+          read_per_v_unit = rpv;
+          read_per_h_unit_adj = rph_adj;
+          read_per_v_unit_adj = rpv_adj;
+          colours_stale = 1;
+          return true;
+        }
+        default:  // a nested section, the document end, an error or the end of the file
+          return false;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    Clear();
+    return false;
+  }
+}
+
+bool ExtractGridData(const std::filesystem::path& path, DataGrid& grid, Prompter& prompter) {
+  DataGrid read;
+  bool ok = ExtractSection(
+      path, kGridDataSection, [&read](TagFile& file) { return read.ReadGridSection(file); }, prompter,
+      kGridReadMessage);
+  if (!ok) return false;
+  grid.Clear();
+  grid.TakeOver(read);
+  return true;
+}
+
+}  // namespace tervalon
