@@ -1,0 +1,89 @@
+// tervalon-cli map show
+#include <algorithm>
+#include <iostream>
+
+#include "cli/cli_command.h"
+#include "core/model/map_grid.h"
+#include "core/platform/prompter.h"
+
+namespace tervalon::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage:\n"
+    "  tervalon-cli map show <file.smp>\n"
+    "      Prints the map's name, parent and size in map cells, then its cells as a table,\n"
+    "      row 0 at the top. Empty cells show \"- Empty -\".\n";
+
+constexpr std::string_view kReadFailed = "Error reading Map Data";
+
+// Messages go to standard error and are remembered, so that a failure is reported once.
+class StreamPrompter : public Prompter {
+public:
+  explicit StreamPrompter(std::ostream& err) : err_(err) {}
+  void Message(std::string_view text) override {
+    err_ << text << "\n";
+    shown_ = true;
+  }
+  Answer AskYesNo(std::string_view) override { return Answer::No; }
+  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
+  bool Shown() const { return shown_; }
+
+private:
+  std::ostream& err_;
+  bool shown_ = false;
+};
+
+void PrintTable(const MapGrid& map, std::ostream& out) {
+  size_t w = 0;
+  for (const std::string& cell : map.Cells()) w = std::max(w, cell.size());
+  std::string separator;
+  for (int x = 0; x < map.Width(); ++x) separator += "+" + std::string(w + 2, '-');
+  separator += "+\n";
+  out << separator;
+  for (int y = 0; y < map.Height(); ++y) {
+    for (int x = 0; x < map.Width(); ++x) {
+      const std::string& cell = *map.Cell(x, y);
+      out << "| " << cell << std::string(w - cell.size(), ' ') << " ";
+    }
+    out << "|\n" << separator;
+  }
+}
+
+int Show(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) {
+    err << kHelp;
+    return kUsage;
+  }
+  StreamPrompter prompter(err);
+  MapGrid map;
+  MapFileHeader header;
+  if (!ReadMapFile(args[0], map, prompter, &header)) {
+    if (!prompter.Shown()) err << kReadFailed << "\n";
+    return kFailed;
+  }
+  out << "Name: " << header.name << "\n"
+      << "Parent: " << header.parent << "\n"
+      << "Version: " << header.version << "\n"
+      << "Size: " << map.Width() << " x " << map.Height() << " cells (width x height)\n";
+  int placed = 0;
+  for (const std::string& cell : map.Cells()) placed += cell != MapGrid::kEmptyText ? 1 : 0;
+  out << "Placed cells: " << placed << "\n";
+  PrintTable(map, out);
+  return 0;
+}
+
+int Run(const Args& args, std::ostream& out, std::ostream& err) {
+  if (WantsHelp(args)) {
+    out << kHelp;
+    return 0;
+  }
+  if (!args.empty() && args[0] == "show") return Show(Args(args.begin() + 1, args.end()), out, err);
+  err << kHelp;
+  return kUsage;
+}
+
+const CliCommand kMapCommand("map", "show a data map (.smp)", Run);
+
+}  // namespace
+}  // namespace tervalon::cli
