@@ -158,8 +158,24 @@ bool TagFile::Fill() {
 
 // One line without its line end (the final LF and one CR before it). A line longer than the
 // format allows is consumed whole and reported as false with `line` empty, as is the end of file.
-bool TagFile::ReadLine(std::string_view& line) {
+inline bool TagFile::ReadLine(std::string_view& line) {
   constexpr size_t kMaxRaw = kMaxLine + 2;  // the content, CR and LF
+  const char* start = buffer_.data() + begin_;
+  const size_t avail = end_ - begin_;
+  // Fast path: the whole line is already buffered.
+  if (const void* lf = std::memchr(start, '\n', avail < kMaxRaw ? avail : kMaxRaw)) {
+    size_t len = static_cast<size_t>(static_cast<const char*>(lf) - start);
+    begin_ += len + 1;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    if (len > kMaxLine) return false;
+    line = std::string_view(start, len);
+    return true;
+  }
+  return ReadLineSlow(line);
+}
+
+bool TagFile::ReadLineSlow(std::string_view& line) {
+  constexpr size_t kMaxRaw = kMaxLine + 2;
   size_t scanned = 0;
   bool too_long = false;
   for (;;) {
@@ -201,14 +217,20 @@ bool TagFile::ReadLine(std::string_view& line) {
   }
 }
 
-TagKind TagFile::ReadTag(std::string& name, std::string& value) {
+TagKind TagFile::ReadTag(std::string_view& name, std::string_view& value) {
   if (!IsOpen() || writing_) return TagKind::Error;
   std::string_view line;
   if (!ReadLine(line)) return TagKind::Error;
+  return Classify(line, root_, name, value);
+}
+
+// The line kinds, decided by the first characters alone.
+[[gnu::always_inline]] inline TagKind TagFile::Classify(std::string_view line, std::string_view root,
+                                                         std::string_view& name, std::string_view& value) {
 
   if (line.empty() || line[0] != '<') {
     if (line.size() > kMaxValue) return TagKind::Error;
-    value.assign(line);
+    value = line;
     return TagKind::DataLine;
   }
   size_t gt = line.find('>', 1);
@@ -218,9 +240,9 @@ TagKind TagFile::ReadTag(std::string& name, std::string& value) {
   if (gt < name_start) return TagKind::Error;  // "</" can only close at position 2 or later
   std::string_view tag = line.substr(name_start, gt - name_start);
   if (tag.empty() || tag.size() > kMaxName) return TagKind::Error;
-  name.assign(tag);
+  name = tag;
 
-  if (closing && !root_.empty() && tag == root_) return TagKind::DocumentEnd;
+  if (closing && !root.empty() && tag == root) return TagKind::DocumentEnd;
   if (gt + 1 == line.size()) return closing ? TagKind::SectionClose : TagKind::SectionOpen;
   if (closing) return TagKind::Error;
 
@@ -231,8 +253,44 @@ TagKind TagFile::ReadTag(std::string& name, std::string& value) {
   if (end_gt == std::string_view::npos) return TagKind::Error;
   if (line.substr(lt + 2, end_gt - lt - 2) != tag) return TagKind::Error;
   if (val.size() > kMaxValue) return TagKind::Error;
-  value.assign(val);
+  value = val;
   return TagKind::Element;
+}
+
+namespace {
+// Copies into the string's own buffer when it is large enough (assign takes a slower general path).
+inline void CopyInto(std::string& s, std::string_view v) {
+  if (v.size() <= s.size()) {
+    std::memcpy(s.data(), v.data(), v.size());
+    s.resize(v.size());  // shrinking only sets the length
+  } else {
+    s.assign(v);
+  }
+}
+}  // namespace
+
+TagKind TagFile::ReadTag(std::string& name, std::string& value) {
+  if (!IsOpen() || writing_) return TagKind::Error;
+  std::string_view line;
+  if (!ReadLine(line)) return TagKind::Error;
+  std::string_view n, v;
+  TagKind kind = Classify(line, root_, n, v);
+  switch (kind) {
+    case TagKind::DataLine:
+      CopyInto(value, v);
+      break;
+    case TagKind::Element:
+      CopyInto(value, v);
+      [[fallthrough]];
+    case TagKind::SectionOpen:
+    case TagKind::SectionClose:
+    case TagKind::DocumentEnd:
+      CopyInto(name, n);
+      break;
+    default:
+      break;
+  }
+  return kind;
 }
 
 // ---------------------------------------------------------------- writing

@@ -43,7 +43,12 @@ public:
   // when any write failed; the target is then left as it was. Reading: always true.
   bool Close();
 
+  // Reads and classifies the next line, filling the section or element name and the element
+  // value or data-line text (the other out-parameter keeps its old contents).
   TagKind ReadTag(std::string& name, std::string& value);
+  // The same without copying: the views point into the read buffer and stay valid until the next
+  // read or Close. Readers of large sections (grid data) use this form.
+  TagKind ReadTag(std::string_view& name, std::string_view& value);
 
   // One line of the given kind. Elements need a name and a value within the limits and free of
   // '<' and line breaks; data lines may hold CR LF pairs (stored as CR CR LF, each piece within the
@@ -65,6 +70,9 @@ public:
 
 private:
   bool ReadLine(std::string_view& line);
+  bool ReadLineSlow(std::string_view& line);
+  static TagKind Classify(std::string_view line, std::string_view root, std::string_view& name,
+                          std::string_view& value);
   bool Fill();
   bool Append(std::string_view bytes);
   bool Flush();
