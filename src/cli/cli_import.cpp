@@ -20,7 +20,7 @@ constexpr std::string_view kReadFailed = "Error reading Import Data";
 
 // Messages go to standard error and are remembered, so that a failure is reported once.
 class StreamPrompter : public Prompter {
-public:
+ public:
   explicit StreamPrompter(std::ostream& err) : err_(err) {}
   void Message(std::string_view text) override {
     err_ << text << "\n";
@@ -30,7 +30,7 @@ public:
   Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
   bool Shown() const { return shown_; }
 
-private:
+ private:
   std::ostream& err_;
   bool shown_ = false;
 };
@@ -77,8 +77,8 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
       << "Version: " << header.version << "\n"
       << "Instrument: " << data.InstrumentType() << "\n"
       << "Multiplexer mode: " << data.MultiplexerMode() << " (" << ModeName(data.MultiplexerMode()) << ")\n"
-      << "Readings: " << data.ReadingCount() << " (valid " << valid << ", invalid " << invalid << ", not set "
-      << unset << ")\n"
+      << "Readings: " << data.ReadingCount() << " (valid " << valid << ", invalid " << invalid << ", not set " << unset
+      << ")\n"
       << "Headers: " << data.HeaderCount() << "\n";
   for (int i = 0; i < data.HeaderCount(); ++i) {
     const IDHeader& h = *data.Header(i);

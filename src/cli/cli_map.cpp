@@ -19,7 +19,7 @@ constexpr std::string_view kReadFailed = "Error reading Map Data";
 
 // Messages go to standard error and are remembered, so that a failure is reported once.
 class StreamPrompter : public Prompter {
-public:
+ public:
   explicit StreamPrompter(std::ostream& err) : err_(err) {}
   void Message(std::string_view text) override {
     err_ << text << "\n";
@@ -29,7 +29,7 @@ public:
   Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
   bool Shown() const { return shown_; }
 
-private:
+ private:
   std::ostream& err_;
   bool shown_ = false;
 };

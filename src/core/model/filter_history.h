@@ -11,7 +11,7 @@ namespace tervalon {
 class TagFile;
 
 class FilterHistory {
-public:
+ public:
   // Appends `text`. With `only_if_different`, nothing is appended when the last line equals it.
   // Gives whether a line was appended. The text is first made storable as one data line (see
   // StorableHistoryLine), so what is held is exactly what a saved file gives back.
@@ -36,7 +36,7 @@ public:
   size_t Size() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
 
-private:
+ private:
   std::vector<std::string> lines_;
   int read_position_ = -1;
 };

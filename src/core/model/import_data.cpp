@@ -12,6 +12,22 @@ namespace tervalon {
 namespace {
 constexpr std::string_view kHeaderSection = "IDHEADER";
 
+// The fields of a header by tag, in the order they are written.
+struct HeaderField {
+  std::string_view tag;
+  int32_t IDHeader::*field;
+};
+constexpr HeaderField kHeaderFields[] = {
+    {"HEIGHT", &IDHeader::height},
+    {"WIDTH", &IDHeader::width},
+    {"STARTPOS", &IDHeader::start_pos},
+    {"READPERHUNIT", &IDHeader::read_per_h_unit},
+    {"READPERVUNIT", &IDHeader::read_per_v_unit},
+    {"SENSORS", &IDHeader::sensors},
+    {"ZIGZAG", &IDHeader::zigzag},
+    {"SENSORSPACING", &IDHeader::sensor_spacing},
+};
+
 // A DATACOUNT read from a file is a promise, not a fact: reserve at most this many readings for
 // it up front, and let the data lines that actually follow grow the store.
 constexpr int32_t kMostReservedOnRead = 1 << 20;
@@ -37,18 +53,13 @@ bool IDHeader::ReadHeaderSection(TagFile& file) {
     switch (file.ReadTag(name, value)) {
       case TagKind::Element: {
         const int32_t v = ParseInt(value);
-        if (name == "WIDTH") width = v;
-        else if (name == "HEIGHT") height = v;
-        else if (name == "READPERHUNIT") read_per_h_unit = v;
-        else if (name == "READPERVUNIT") read_per_v_unit = v;
-        else if (name == "STARTPOS") start_pos = v;
-        else if (name == "SENSORS") sensors = std::max(v, int32_t{1});
-        else if (name == "ZIGZAG") zigzag = v;
-        else if (name == "SENSORSPACING") sensor_spacing = v;
+        for (const HeaderField& f : kHeaderFields)
+          if (name == f.tag) this->*f.field = v;
+        if (name == "SENSORS") sensors = std::max(v, int32_t{1});
         // Old files give the reading interval in hundredths of the unit; an interval of 0 or
         // less has no readings per unit, so the field keeps what it had.
-        else if (name == "HSCALE" && v > 0) read_per_h_unit = 100 / v;
-        else if (name == "VSCALE" && v > 0) read_per_v_unit = 100 / v;
+        if (name == "HSCALE" && v > 0) read_per_h_unit = 100 / v;
+        if (name == "VSCALE" && v > 0) read_per_v_unit = 100 / v;
         break;
       }
       case TagKind::SectionClose:
@@ -63,14 +74,7 @@ bool IDHeader::ReadHeaderSection(TagFile& file) {
 
 bool IDHeader::WriteHeaderSection(TagFile& file) const {
   bool ok = file.WriteSectionOpen(kHeaderSection);
-  ok = file.WriteInt("HEIGHT", height) && ok;
-  ok = file.WriteInt("WIDTH", width) && ok;
-  ok = file.WriteInt("STARTPOS", start_pos) && ok;
-  ok = file.WriteInt("READPERHUNIT", read_per_h_unit) && ok;
-  ok = file.WriteInt("READPERVUNIT", read_per_v_unit) && ok;
-  ok = file.WriteInt("SENSORS", sensors) && ok;
-  ok = file.WriteInt("ZIGZAG", zigzag) && ok;
-  ok = file.WriteInt("SENSORSPACING", sensor_spacing) && ok;
+  for (const HeaderField& f : kHeaderFields) ok = file.WriteInt(f.tag, this->*f.field) && ok;
   return file.WriteSectionClose(kHeaderSection) && ok;
 }
 
@@ -120,7 +124,9 @@ const IDHeader* ImportData::Header(int i) const {
   return &headers_[static_cast<size_t>(i)];
 }
 
-IDHeader* ImportData::Header(int i) { return const_cast<IDHeader*>(std::as_const(*this).Header(i)); }
+IDHeader* ImportData::Header(int i) {
+  return const_cast<IDHeader*>(std::as_const(*this).Header(i));
+}
 
 void ImportData::ClearImport() {
   std::vector<DataPoint>().swap(readings_);
@@ -238,8 +244,7 @@ bool WriteImportFile(const std::filesystem::path& path, const ImportData& data, 
   return file.Close() && ok;
 }
 
-bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter,
-                    ImportFileHeader* header) {
+bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter, ImportFileHeader* header) {
   TagFile file;
   if (!file.Open(path, ImportData::kRoot, 'r')) {
     prompter.Message("Error reading Import Data");

@@ -21,14 +21,14 @@ class TagFile;
 
 // One block of the stream. All fields are 32-bit and start at 0.
 struct IDHeader {
-  int32_t width = 0;             // WIDTH: readings across the block
-  int32_t height = 0;            // HEIGHT: readings along the block
-  int32_t read_per_h_unit = 0;   // READPERHUNIT
-  int32_t read_per_v_unit = 0;   // READPERVUNIT
-  int32_t start_pos = 0;         // STARTPOS: stream index of the block's first reading
-  int32_t sensors = 0;           // SENSORS: at least 1 after reading
-  int32_t zigzag = 0;            // ZIGZAG: the block was walked bi-directionally
-  int32_t sensor_spacing = 0;    // SENSORSPACING: hundredths of the unit of distance
+  int32_t width = 0;            // WIDTH: readings across the block
+  int32_t height = 0;           // HEIGHT: readings along the block
+  int32_t read_per_h_unit = 0;  // READPERHUNIT
+  int32_t read_per_v_unit = 0;  // READPERVUNIT
+  int32_t start_pos = 0;        // STARTPOS: stream index of the block's first reading
+  int32_t sensors = 0;          // SENSORS: at least 1 after reading
+  int32_t zigzag = 0;           // ZIGZAG: the block was walked bi-directionally
+  int32_t sensor_spacing = 0;   // SENSORSPACING: hundredths of the unit of distance
 
   // Reads the IDHEADER section after its open line. Elements fill the fields they name (SENSORS
   // below 1 becomes 1; the old HSCALE / VSCALE reading intervals give 100 / interval readings
@@ -40,7 +40,7 @@ struct IDHeader {
 };
 
 class ImportData {
-public:
+ public:
   static constexpr int kMaxHeaders = 100;
   static constexpr int32_t kGrowth = 4000;  // reading slots added each time the store is full
   // The most readings one import holds (1.6 GB of readings); indexes from there on are refused.
@@ -97,7 +97,7 @@ public:
   bool ReadImportSection(TagFile& file, FileVersion file_version);
   bool WriteImportSection(TagFile& file) const;
 
-private:
+ private:
   std::vector<DataPoint> readings_;  // Allocated() slots, contiguous
   int32_t capacity_ = 0;
   int32_t reading_count_ = 0;

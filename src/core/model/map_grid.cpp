@@ -128,7 +128,9 @@ bool MapGrid::WriteMapSection(TagFile& file) const {
   return file.WriteSectionClose(kSection) && ok;
 }
 
-bool MapGrid::IsStorable() const { return std::all_of(cells_.begin(), cells_.end(), IsStorableDataLine); }
+bool MapGrid::IsStorable() const {
+  return std::all_of(cells_.begin(), cells_.end(), IsStorableDataLine);
+}
 
 bool WriteMapFile(const std::filesystem::path& path, const MapGrid& map, std::string_view name,
                   std::string_view parent) {
@@ -156,9 +158,13 @@ bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prom
       case TagKind::DocumentEnd:
         return false;
       case TagKind::Element:
-        if (name == "VERSION") seen.version = value;
-        else if (name == "NAME") seen.name = value;
-        else if (name == "PARENT") seen.parent = value;
+        if (name == "VERSION") {
+          seen.version = value;
+        } else if (name == "NAME") {
+          seen.name = value;
+        } else if (name == "PARENT") {
+          seen.parent = value;
+        }
         break;
       case TagKind::SectionOpen:
         if (name == MapGrid::kSection && read.ReadMapSection(file)) {

@@ -17,7 +17,7 @@ class Prompter;
 class TagFile;
 
 class MapGrid {
-public:
+ public:
   static constexpr std::string_view kEmptyText = "- Empty -";
   static constexpr std::string_view kSection = "MAPGRID";
   static constexpr std::string_view kRoot = "TERVALONMAP";
@@ -69,7 +69,7 @@ public:
   int64_t CompositionTime() const { return composition_time_; }
   void SetCompositionTime(int64_t seconds_since_epoch) { composition_time_ = seconds_since_epoch; }
 
-private:
+ private:
   std::vector<std::string> cells_;
   int16_t map_height_ = 0;
   int16_t map_width_ = 0;
@@ -96,7 +96,6 @@ struct MapFileHeader {
 // reads successfully; sections that fail are passed over. False without a further message when
 // the file ends first. `map` is changed only on success; `header`, when given, receives the
 // VERSION, NAME and PARENT elements met before the section.
-bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter,
-                 MapFileHeader* header = nullptr);
+bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter, MapFileHeader* header = nullptr);
 
 }  // namespace tervalon

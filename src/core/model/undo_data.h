@@ -18,7 +18,7 @@
 namespace tervalon {
 
 class UndoData {
-public:
+ public:
   static constexpr int kSlots = 5;
 
   struct Snapshot {
@@ -51,7 +51,7 @@ public:
   // Discards every snapshot.
   void Reset();
 
-private:
+ private:
   void Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
   static void Discard(Snapshot& slot);
 

@@ -25,8 +25,8 @@ TEST(FilterHistory, AddLineOnlyIfDifferent) {
   EXPECT_TRUE(h.AddLine("Despike", true));
   EXPECT_TRUE(h.AddLine("Manual Destriping", true));   // differs from the last, not from all
   EXPECT_TRUE(h.AddLine("Manual Destriping", false));  // without the flag, always
-  EXPECT_EQ(h.Lines(), (std::vector<std::string>{"Manual Destriping", "Despike", "Manual Destriping",
-                                                 "Manual Destriping"}));
+  EXPECT_EQ(h.Lines(),
+            (std::vector<std::string>{"Manual Destriping", "Despike", "Manual Destriping", "Manual Destriping"}));
 }
 
 TEST(FilterHistory, FirstAndNextLine) {
@@ -125,12 +125,12 @@ TEST(FilterHistory, SectionRoundTrip) {
 TEST(FilterHistory, SectionReadFailures) {
   TempDir dir;
   const char* bodies[] = {
-      "<FILTERHISTORY>\r\nA\r\n<NAME>x</NAME>\r\n</FILTERHISTORY>\r\n</ROOT>\r\n",  // an element
+      "<FILTERHISTORY>\r\nA\r\n<NAME>x</NAME>\r\n</FILTERHISTORY>\r\n</ROOT>\r\n",            // an element
       "<FILTERHISTORY>\r\nA\r\n<INNER>\r\nB\r\n</INNER>\r\n</FILTERHISTORY>\r\n</ROOT>\r\n",  // nested section
-      "<FILTERHISTORY>\r\nA\r\n</OTHER>\r\n</ROOT>\r\n",                            // a wrong close
-      "<FILTERHISTORY>\r\nA\r\n</ROOT>\r\n",                                        // the document end
-      "<FILTERHISTORY>\r\nA\r\n",                                                   // the end of the file
-      "<FILTERHISTORY>\r\nA\r\n<broken\r\n</FILTERHISTORY>\r\n</ROOT>\r\n",         // a malformed line
+      "<FILTERHISTORY>\r\nA\r\n</OTHER>\r\n</ROOT>\r\n",                                      // a wrong close
+      "<FILTERHISTORY>\r\nA\r\n</ROOT>\r\n",                                                  // the document end
+      "<FILTERHISTORY>\r\nA\r\n",                                                             // the end of the file
+      "<FILTERHISTORY>\r\nA\r\n<broken\r\n</FILTERHISTORY>\r\n</ROOT>\r\n",                   // a malformed line
   };
   for (const char* body : bodies) {
     FilterHistory h;

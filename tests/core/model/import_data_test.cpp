@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <clocale>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
@@ -102,12 +102,12 @@ TEST(ImportData, SetReadingGrowsTheStore) {
     int32_t capacity, count;
   };
   const Case cases[] = {
-      {4000, 5000, true, 8000, 5001},    // one step of 4000
-      {4000, 3999, true, 4000, 4000},    // fits
-      {4000, 4000, true, 8000, 4001},    // reaching the capacity grows it
-      {4000, 20000, true, 24000, 20001}, // a jump grows in whole steps until it fits
+      {4000, 5000, true, 8000, 5001},     // one step of 4000
+      {4000, 3999, true, 4000, 4000},     // fits
+      {4000, 4000, true, 8000, 4001},     // reaching the capacity grows it
+      {4000, 20000, true, 24000, 20001},  // a jump grows in whole steps until it fits
       {0, 0, true, 4000, 1},
-      {4000, -1, false, 4000, 0},        // negative indexes are ignored
+      {4000, -1, false, 4000, 0},  // negative indexes are ignored
       {4000, ImportData::kMaxReadings, false, 4000, 0},
   };
   for (const Case& c : cases) {
@@ -162,11 +162,26 @@ TEST(ImportData, HeadersPendingAndClear) {
 TEST(ImportData, SectionBytesAndReadBack) {
   TempDir dir;
   const std::string bytes = SectionBytes(dir, Sample());
-  EXPECT_EQ(bytes, Lines({"<ROOT>", "<IMPORTDATA>", "<MACHINE>4</MACHINE>", "<RMMPMODE>2</RMMPMODE>",
-                          "<DATACOUNT>3</DATACOUNT>", "<IDHEADER>", "<HEIGHT>1</HEIGHT>", "<WIDTH>3</WIDTH>",
-                          "<STARTPOS>0</STARTPOS>", "<READPERHUNIT>2</READPERHUNIT>", "<READPERVUNIT>1</READPERVUNIT>",
-                          "<SENSORS>1</SENSORS>", "<ZIGZAG>1</ZIGZAG>", "<SENSORSPACING>50</SENSORSPACING>",
-                          "</IDHEADER>", "100", "x", "250", "</IMPORTDATA>", "</ROOT>"}));
+  EXPECT_EQ(bytes, Lines({"<ROOT>",
+                          "<IMPORTDATA>",
+                          "<MACHINE>4</MACHINE>",
+                          "<RMMPMODE>2</RMMPMODE>",
+                          "<DATACOUNT>3</DATACOUNT>",
+                          "<IDHEADER>",
+                          "<HEIGHT>1</HEIGHT>",
+                          "<WIDTH>3</WIDTH>",
+                          "<STARTPOS>0</STARTPOS>",
+                          "<READPERHUNIT>2</READPERHUNIT>",
+                          "<READPERVUNIT>1</READPERVUNIT>",
+                          "<SENSORS>1</SENSORS>",
+                          "<ZIGZAG>1</ZIGZAG>",
+                          "<SENSORSPACING>50</SENSORSPACING>",
+                          "</IDHEADER>",
+                          "100",
+                          "x",
+                          "250",
+                          "</IMPORTDATA>",
+                          "</ROOT>"}));
   ImportData back;
   ASSERT_TRUE(ReadSection(dir, bytes, back));
   EXPECT_EQ(back.ReadingCount(), 3);
@@ -235,10 +250,9 @@ TEST(ImportData, SectionReadCases) {
       {"a header in the middle", head + Lines({"1"}) + header(1) + Lines({"2"}) + close, true, 2},
       {"a header at the end", head + Lines({"1"}) + header(1) + close, true, 1},
       {"a header at the wrong start", head + Lines({"1"}) + header(0) + Lines({"2"}) + close, false, 0},
-      {"a header that fails", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "7", "</IDHEADER>"}) + close,
-       false, 0},
-      {"a header closed wrongly", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "</OTHER>"}) + close, false,
+      {"a header that fails", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "7", "</IDHEADER>"}) + close, false,
        0},
+      {"a header closed wrongly", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "</OTHER>"}) + close, false, 0},
       {"an unknown nested section", head + Lines({"1", "<INNER>", "2", "</INNER>", "3"}) + close, false, 0},
       {"a wrong close", head + Lines({"1", "</GRIDDATA>"}) + "</ROOT>\r\n", false, 0},
       {"the document end", head + Lines({"1"}) + "</ROOT>\r\n", false, 0},
@@ -262,8 +276,8 @@ TEST(ImportData, SectionReadCases) {
 TEST(ImportData, AHugeDataCountIsNotTakenOnTrust) {
   TempDir dir;
   ImportData d;
-  ASSERT_TRUE(ReadSection(dir, "<ROOT>\r\n<IMPORTDATA>\r\n<DATACOUNT>2000000000</DATACOUNT>\r\n5\r\n</IMPORTDATA>\r\n",
-                          d));
+  ASSERT_TRUE(
+      ReadSection(dir, "<ROOT>\r\n<IMPORTDATA>\r\n<DATACOUNT>2000000000</DATACOUNT>\r\n5\r\n</IMPORTDATA>\r\n", d));
   EXPECT_EQ(d.ReadingCount(), 1);
   EXPECT_LE(d.Allocated(), 1 << 20);
 }
@@ -275,8 +289,8 @@ TEST(ImportData, MultiplexerModeOfOldFiles) {
     int32_t written, read;
   };
   const Case cases[] = {
-      {{1, 2}, 4, 6}, {{1, 3}, 4, 4}, {{1, 2}, 3, 3}, {{1, 2}, 18, 20}, {{0, 9}, 5, 7},
-      {{0, 0}, 4, 6}, {{2, 0}, 4, 4}, {{1, 2}, 2147483647, 2147483647},
+      {{1, 2}, 4, 6}, {{1, 3}, 4, 4}, {{1, 2}, 3, 3}, {{1, 2}, 18, 20},
+      {{0, 9}, 5, 7}, {{0, 0}, 4, 6}, {{2, 0}, 4, 4}, {{1, 2}, 2147483647, 2147483647},
   };
   for (const Case& c : cases) {
     ImportData d;
@@ -303,10 +317,10 @@ TEST(ImportData, HeaderSectionFields) {
       {"old scales", Lines({"<HSCALE>50</HSCALE>", "<VSCALE>25</VSCALE>", "</IDHEADER>"}), true, 2, 4, 1},
       {"scale above 100", Lines({"<HSCALE>300</HSCALE>", "</IDHEADER>"}), true, 0, 0, 1},
       {"scale 0 keeps the field",
-       Lines({"<READPERHUNIT>8</READPERHUNIT>", "<HSCALE>0</HSCALE>", "<VSCALE>0</VSCALE>", "</IDHEADER>"}), true, 8,
-       0, 1},
-      {"negative scale keeps the field", Lines({"<READPERVUNIT>2</READPERVUNIT>", "<VSCALE>-50</VSCALE>", "</IDHEADER>"}),
-       true, 0, 2, 1},
+       Lines({"<READPERHUNIT>8</READPERHUNIT>", "<HSCALE>0</HSCALE>", "<VSCALE>0</VSCALE>", "</IDHEADER>"}), true, 8, 0,
+       1},
+      {"negative scale keeps the field",
+       Lines({"<READPERVUNIT>2</READPERVUNIT>", "<VSCALE>-50</VSCALE>", "</IDHEADER>"}), true, 0, 2, 1},
       {"a data line fails, fields kept", Lines({"<READPERHUNIT>8</READPERHUNIT>", "1", "</IDHEADER>"}), false, 8, 0, 1},
       {"a nested section fails", Lines({"<X>", "</X>", "</IDHEADER>"}), false, 0, 0, 1},
       {"a wrong close fails", Lines({"</IMPORTDATA>"}), false, 0, 0, 1},
@@ -401,10 +415,17 @@ TEST(ImportData, ReadingsAsText) {
     const char* text;
   };
   const Case cases[] = {
-      {100, kCellValid, "1.00"},  {1234, kCellValid, "12.34"},   {-5, kCellValid, "-0.05"},
-      {-250, kCellValid, "-2.50"}, {0, kCellValid, "0.00"},       {7, kCellValid, "0.07"},
-      {2147483647, kCellValid, "21474836.47"}, {-2147483647 - 1, kCellValid, "-21474836.48"},
-      {0, kCellInvalid, "X"},     {55, kCellEmpty, ""},           {55, 9, ""},
+      {100, kCellValid, "1.00"},
+      {1234, kCellValid, "12.34"},
+      {-5, kCellValid, "-0.05"},
+      {-250, kCellValid, "-2.50"},
+      {0, kCellValid, "0.00"},
+      {7, kCellValid, "0.07"},
+      {2147483647, kCellValid, "21474836.47"},
+      {-2147483647 - 1, kCellValid, "-21474836.48"},
+      {0, kCellInvalid, "X"},
+      {55, kCellEmpty, ""},
+      {55, 9, ""},
   };
   ImportData d;
   std::string expected;
@@ -452,10 +473,18 @@ TEST(ImportData, DamagedFilesNeverCrash) {
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
       const size_t at = rng() % bytes.size();
       switch (rng() % 4) {
-        case 0: bytes[at] = alphabet[rng() % alphabet.size()]; break;
-        case 1: bytes.erase(at, 1 + rng() % 12); break;
-        case 2: bytes.insert(at, bytes.substr(rng() % bytes.size(), 1 + rng() % 40)); break;
-        default: bytes[at] = static_cast<char>(rng() & 0xFF); break;
+        case 0:
+          bytes[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          bytes.erase(at, 1 + rng() % 12);
+          break;
+        case 2:
+          bytes.insert(at, bytes.substr(rng() % bytes.size(), 1 + rng() % 40));
+          break;
+        default:
+          bytes[at] = static_cast<char>(rng() & 0xFF);
+          break;
       }
     }
     check(bytes);

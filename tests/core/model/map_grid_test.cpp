@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sys/wait.h>
+#include <random>
 
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
@@ -150,16 +150,15 @@ TEST(MapGrid, SectionReadCases) {
   };
   const Case cases[] = {
       {"nine lines", sizes + cells(9) + close, true},
-      {"height first, unknown element, repeated size", Lines({"<MAPHEIGHT>3</MAPHEIGHT>", "<ODD>1</ODD>"}) +
-                                                         Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(4) +
-                                                         Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(5) + close,
+      {"height first, unknown element, repeated size",
+       Lines({"<MAPHEIGHT>3</MAPHEIGHT>", "<ODD>1</ODD>"}) + Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(4) +
+           Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(5) + close,
        true},
       {"eight lines", sizes + cells(8) + close, false},
       {"ten lines", sizes + cells(10) + close, false},
       {"data before the sizes", cells(1) + sizes + cells(8) + close, false},
-      {"data between the sizes", Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(1) + Lines({"<MAPHEIGHT>3</MAPHEIGHT>"}) +
-                                     cells(8) + close,
-       false},
+      {"data between the sizes",
+       Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(1) + Lines({"<MAPHEIGHT>3</MAPHEIGHT>"}) + cells(8) + close, false},
       {"no height", Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + close, false},
       {"zero size", Lines({"<MAPWIDTH>0</MAPWIDTH>", "<MAPHEIGHT>3</MAPHEIGHT>"}) + close, false},
       {"negative size", Lines({"<MAPWIDTH>-3</MAPWIDTH>", "<MAPHEIGHT>-3</MAPHEIGHT>"}) + cells(9) + close, false},
@@ -236,7 +235,8 @@ TEST(MapGrid, WriteRefusesWhatCannotReadBack) {
 TEST(MapGrid, ReadMapFileOutsideTheDocument) {
   TempDir dir;
   const std::string head = "<TERVALONMAP>\r\n<VERSION>1.3</VERSION>\r\n<NAME>M</NAME>\r\n<PARENT></PARENT>\r\n";
-  const std::string good = Lines({"<MAPGRID>", "<MAPWIDTH>1</MAPWIDTH>", "<MAPHEIGHT>1</MAPHEIGHT>", "G", "</MAPGRID>"});
+  const std::string good =
+      Lines({"<MAPGRID>", "<MAPWIDTH>1</MAPWIDTH>", "<MAPHEIGHT>1</MAPHEIGHT>", "G", "</MAPGRID>"});
   const std::string bad = Lines({"<MAPGRID>", "<MAPWIDTH>1</MAPWIDTH>", "<MAPHEIGHT>1</MAPHEIGHT>", "</MAPGRID>"});
   struct Case {
     const char* what;
@@ -299,16 +299,25 @@ TEST(MapGrid, DamagedFilesNeverCrash) {
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
       const size_t at = rng() % bytes.size();
       switch (rng() % 4) {
-        case 0: bytes[at] = alphabet[rng() % alphabet.size()]; break;
-        case 1: bytes.erase(at, 1 + rng() % 12); break;
-        case 2: bytes.insert(at, bytes.substr(rng() % bytes.size(), 1 + rng() % 40)); break;
-        default: bytes[at] = static_cast<char>(rng() & 0xFF); break;
+        case 0:
+          bytes[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          bytes.erase(at, 1 + rng() % 12);
+          break;
+        case 2:
+          bytes.insert(at, bytes.substr(rng() % bytes.size(), 1 + rng() % 40));
+          break;
+        default:
+          bytes[at] = static_cast<char>(rng() & 0xFF);
+          break;
       }
     }
     check(bytes);
   }
-  EXPECT_FALSE(check("<TERVALONMAP>\r\n<MAPGRID>\r\n<MAPWIDTH>32767</MAPWIDTH>\r\n<MAPHEIGHT>32767</MAPHEIGHT>\r\nA\r\n"
-        "</MAPGRID>\r\n</TERVALONMAP>\r\n"));  // a huge size promised by a tiny file
+  EXPECT_FALSE(
+      check("<TERVALONMAP>\r\n<MAPGRID>\r\n<MAPWIDTH>32767</MAPWIDTH>\r\n<MAPHEIGHT>32767</MAPHEIGHT>\r\nA\r\n"
+            "</MAPGRID>\r\n</TERVALONMAP>\r\n"));  // a huge size promised by a tiny file
 }
 
 // ---- the command line

@@ -30,7 +30,9 @@ int StateOf(const DataGrid& grid, const DisplaySettings& settings, const FilterH
   EXPECT_EQ(history.Size(), static_cast<size_t>(k));
   return k;
 }
-int StateOf(const Document& d) { return StateOf(d.grid, d.settings, d.history); }
+int StateOf(const Document& d) {
+  return StateOf(d.grid, d.settings, d.history);
+}
 
 // A change as the view makes it: snapshot first, then the change.
 void Change(UndoData& undo, Document& d, int k) {
@@ -145,7 +147,8 @@ TEST(UndoData, EverySequenceMatchesTheModel) {
       for (int s = 0; s < undo.Undone(); ++s)
         ASSERT_EQ(undo.Slot(s).grid.GetValue(0, 0).value, future[static_cast<size_t>(s)]) << trace;
       for (int s = undo.Undone(); s < undo.Count(); ++s)
-        ASSERT_EQ(undo.Slot(s).grid.GetValue(0, 0).value, past[past.size() - 1 - static_cast<size_t>(s - undo.Undone())])
+        ASSERT_EQ(undo.Slot(s).grid.GetValue(0, 0).value,
+                  past[past.size() - 1 - static_cast<size_t>(s - undo.Undone())])
             << trace;
       for (int s = undo.Count(); s < UndoData::kSlots; ++s) ASSERT_FALSE(undo.Slot(s).grid.HasCells()) << trace;
     }
@@ -174,7 +177,7 @@ TEST(UndoData, CellsMoveWithoutCopying) {
   d.Become(2);
   d.grid.colours_stale = 0;
   ASSERT_TRUE(undo.Undo(d.grid, d.settings, d.history));
-  EXPECT_EQ(d.grid.PointAt(0, 0), second);           // the snapshot's array is the document's now
+  EXPECT_EQ(d.grid.PointAt(0, 0), second);               // the snapshot's array is the document's now
   EXPECT_EQ(undo.Slot(0).grid.PointAt(0, 0), original);  // and the document's went into the slot
   EXPECT_EQ(d.grid.colours_stale, 1);
   EXPECT_EQ(StateOf(d), 1);
