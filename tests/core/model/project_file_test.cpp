@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/model/doc_types.h"
 #include "core/model/tag_file.h"
 #include "core/model/user_text.h"
@@ -362,6 +364,41 @@ TEST(UserText, ValuesAndCommentsAreMadeStorable) {
   ASSERT_TRUE(again.OpenProject(project.Path()));
   EXPECT_EQ(again.Metadata(), project.Metadata());
   EXPECT_TRUE(prompter.Entries().empty());
+}
+
+}  // namespace
+}  // namespace tervalon
+
+namespace tervalon {
+namespace {
+
+// Truncations and random byte changes of a real project file: the reader either accepts the file
+// or refuses it with one message and leaves the project closed; it never crashes or hangs.
+TEST(ProjectFileFuzz, DamagedFilesNeverCrash) {
+  test::TempDir dir;
+  RecordingPrompter prompter;
+  ProjectFile maker(prompter);
+  OptionsBlock app;
+  ASSERT_TRUE(maker.NewProject("P", kProgramVersion, app, dir.path()));
+  maker.Metadata().Set("COMMENTS", "line one\r\nline two");
+  ASSERT_TRUE(maker.SaveProject());
+  const std::string good = test::ReadBytes(maker.Path());
+  const auto target = dir / "P" / "damaged.spr";
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = good;
+    if (round < 150) {
+      bytes.resize(rng() % bytes.size());
+    } else {
+      for (int k = 0; k < 1 + round % 8; ++k) bytes[rng() % bytes.size()] = "<>/\r\nX0"[rng() % 7];
+    }
+    test::WriteBytes(target, bytes);
+    prompter.Clear();
+    ProjectFile project(prompter);
+    const bool ok = project.OpenProject(target);
+    EXPECT_EQ(project.IsOpen(), ok);
+    EXPECT_EQ(prompter.Entries().size(), ok ? 0u : 1u);
+  }
 }
 
 }  // namespace
