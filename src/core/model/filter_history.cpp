@@ -75,8 +75,11 @@ bool FilterHistory::ReadHistorySection(TagFile& file) {
         lines_.push_back(value);
         break;
       case TagKind::SectionClose:
-        return name == kSection;
+        if (name == kSection) return true;
+        Clear();
+        return false;
       default:  // Element, SectionOpen, DocumentEnd, Error (which includes the end of the file)
+        Clear();  // nothing partly read is left behind
         return false;
     }
   }

@@ -28,7 +28,8 @@ class FilterHistory {
   void Swap(FilterHistory& other) noexcept;
 
   // Reads the section after its open line: data lines only, up to </FILTERHISTORY>. Anything else
-  // (an element, a nested section, another close, the end of the file) fails the read.
+  // (an element, a nested section, another close, the end of the file) fails the read and leaves
+  // the history empty.
   bool ReadHistorySection(TagFile& file);
   bool WriteHistorySection(TagFile& file) const;
 

@@ -187,6 +187,12 @@ bool ImportData::WriteImportSection(TagFile& file) const {
 }
 
 bool ImportData::ReadImportSection(TagFile& file, FileVersion file_version) {
+  if (ReadSectionLines(file, file_version)) return true;
+  ClearImport();  // nothing partly read is left behind
+  return false;
+}
+
+bool ImportData::ReadSectionLines(TagFile& file, FileVersion file_version) {
   ClearImport();
   const bool old_modes = file_version.major < 1 || (file_version.major == 1 && file_version.minor <= 2);
   int32_t i = 0;

@@ -93,11 +93,14 @@ class ImportData {
   // Reads the section after its open line. `file_version` is the version of the file (0.0 when
   // it gave none): files of 1.2 and earlier number the multiplexer modes above 3 two lower.
   // Fails on a header whose start is not the number of readings before it, on a header section
-  // that fails, on a close of another section, the document end, an error or the end of file.
+  // that fails, on a close of another section, the document end, an error or the end of file;
+  // the readings and headers are then cleared (instrument and mode keep what was read).
   bool ReadImportSection(TagFile& file, FileVersion file_version);
   bool WriteImportSection(TagFile& file) const;
 
  private:
+  bool ReadSectionLines(TagFile& file, FileVersion file_version);
+
   std::vector<DataPoint> readings_;  // Allocated() slots, contiguous
   int32_t capacity_ = 0;
   int32_t reading_count_ = 0;

@@ -135,6 +135,7 @@ TEST(FilterHistory, SectionReadFailures) {
   for (const char* body : bodies) {
     FilterHistory h;
     EXPECT_FALSE(ReadFromBytes(dir, std::string("<ROOT>\r\n") + body, h)) << body;
+    EXPECT_TRUE(h.Empty()) << body;  // the line read before the fault is not kept
   }
 }
 

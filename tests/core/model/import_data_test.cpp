@@ -262,8 +262,10 @@ TEST(ImportData, SectionReadCases) {
   for (const Case& c : cases) {
     ImportData d;
     EXPECT_EQ(ReadSection(dir, open + c.body, d), c.ok) << c.what;
-    if (c.ok) {
-      EXPECT_EQ(d.ReadingCount(), c.count) << c.what;
+    EXPECT_EQ(d.ReadingCount(), c.count) << c.what;  // 0 after a failure: nothing partly read is kept
+    if (!c.ok) {
+      EXPECT_EQ(d.HeaderCount(), 0) << c.what;
+      EXPECT_EQ(d.Allocated(), 0) << c.what;
     }
   }
   ImportData d;

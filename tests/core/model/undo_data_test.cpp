@@ -33,6 +33,11 @@ int StateOf(const DataGrid& grid, const DisplaySettings& settings, const FilterH
 int StateOf(const Document& d) {
   return StateOf(d.grid, d.settings, d.history);
 }
+// The state a slot holds (-1 for a slot without cells).
+int SlotState(const UndoData& undo, int i) {
+  const UndoData::Snapshot& s = undo.Slot(i);
+  return s.grid.HasCells() ? StateOf(s.grid, s.settings, s.history) : -1;
+}
 
 // A change as the view makes it: snapshot first, then the change.
 void Change(UndoData& undo, Document& d, int k) {
@@ -57,7 +62,7 @@ TEST(UndoData, SixPushesKeepFive) {
   d.Become(0);
   for (int k = 1; k <= 6; ++k) Change(undo, d, k);
   EXPECT_EQ(undo.Count(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(StateOf(undo.Slot(i).grid, undo.Slot(i).settings, undo.Slot(i).history), 5 - i);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(SlotState(undo, i), 5 - i);
   for (int n = 1; n <= 5; ++n) {
     ASSERT_TRUE(undo.Undo(d.grid, d.settings, d.history));
     EXPECT_EQ(StateOf(d), 6 - n);
@@ -79,8 +84,8 @@ TEST(UndoData, ChangeAfterUndoDiscardsRedo) {
   Change(undo, d, 3);
   EXPECT_FALSE(undo.CanRedo());
   EXPECT_EQ(undo.Count(), 2);
-  EXPECT_EQ(undo.Slot(0).grid.GetValue(0, 0).value, 1);
-  EXPECT_EQ(undo.Slot(1).grid.GetValue(0, 0).value, 0);
+  EXPECT_EQ(SlotState(undo, 0), 1);
+  EXPECT_EQ(SlotState(undo, 1), 0);
   EXPECT_FALSE(undo.Slot(2).grid.HasCells());  // the undone state 2 is gone
 }
 
@@ -144,12 +149,9 @@ TEST(UndoData, EverySequenceMatchesTheModel) {
       ASSERT_EQ(undo.CanUndo(), !past.empty()) << trace;
       ASSERT_EQ(undo.CanRedo(), !future.empty()) << trace;
       // The slots hold the undone states (most recent last), then the earlier ones newest first.
-      for (int s = 0; s < undo.Undone(); ++s)
-        ASSERT_EQ(undo.Slot(s).grid.GetValue(0, 0).value, future[static_cast<size_t>(s)]) << trace;
+      for (int s = 0; s < undo.Undone(); ++s) ASSERT_EQ(SlotState(undo, s), future[static_cast<size_t>(s)]) << trace;
       for (int s = undo.Undone(); s < undo.Count(); ++s)
-        ASSERT_EQ(undo.Slot(s).grid.GetValue(0, 0).value,
-                  past[past.size() - 1 - static_cast<size_t>(s - undo.Undone())])
-            << trace;
+        ASSERT_EQ(SlotState(undo, s), past[past.size() - 1 - static_cast<size_t>(s - undo.Undone())]) << trace;
       for (int s = undo.Count(); s < UndoData::kSlots; ++s) ASSERT_FALSE(undo.Slot(s).grid.HasCells()) << trace;
     }
   }
