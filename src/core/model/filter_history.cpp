@@ -78,7 +78,7 @@ bool FilterHistory::ReadHistorySection(TagFile& file) {
         if (name == kSection) return true;
         Clear();
         return false;
-      default:  // Element, SectionOpen, DocumentEnd, Error (which includes the end of the file)
+      default:    // Element, SectionOpen, DocumentEnd, Error (which includes the end of the file)
         Clear();  // nothing partly read is left behind
         return false;
     }
