@@ -6,7 +6,7 @@ set -u
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-  libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-qpa-plugins libgl-dev libx11-dev
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales-all

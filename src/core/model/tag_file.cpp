@@ -310,6 +310,15 @@ bool TagFile::Flush() {
 
 bool TagFile::WriteTag(TagKind kind, std::string_view name, std::string_view text) {
   if (!IsOpen() || !writing_) return false;
+  // A refused line would leave the file without it: the file is not committed on Close.
+  if (!WriteLine(kind, name, text)) {
+    write_failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TagFile::WriteLine(TagKind kind, std::string_view name, std::string_view text) {
   switch (kind) {
     case TagKind::SectionOpen:
     case TagKind::SectionClose: {

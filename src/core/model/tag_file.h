@@ -40,7 +40,8 @@ public:
   // mode 'r' or 'w'. Reading with an empty root accepts any root and remembers it; writing needs one.
   bool Open(const std::filesystem::path& path, std::string_view root, char mode);
   // Writing: writes the root's end line and replaces the target with what was written. Gives false
-  // when any write failed; the target is then left as it was. Reading: always true.
+  // when any write failed or any line was refused; the target is then left as it was.
+  // Reading: always true.
   bool Close();
 
   // Reads and classifies the next line, filling the section or element name and the element
@@ -52,7 +53,8 @@ public:
 
   // One line of the given kind. Elements need a name and a value within the limits and free of
   // '<' and line breaks; data lines may hold CR LF pairs (stored as CR CR LF, each piece within the
-  // value limit and not starting with '<'). Gives false and writes nothing otherwise.
+  // value limit and not starting with '<'). Gives false and writes nothing otherwise; the file is
+  // then incomplete, so Close will not replace the target with it.
   bool WriteTag(TagKind kind, std::string_view name, std::string_view text = {});
   bool WriteSectionOpen(std::string_view name) { return WriteTag(TagKind::SectionOpen, name); }
   bool WriteSectionClose(std::string_view name) { return WriteTag(TagKind::SectionClose, name); }
@@ -74,6 +76,7 @@ private:
   static TagKind Classify(std::string_view line, std::string_view root, std::string_view& name,
                           std::string_view& value);
   bool Fill();
+  bool WriteLine(TagKind kind, std::string_view name, std::string_view text);
   bool Append(std::string_view bytes);
   bool Flush();
   void Reset();

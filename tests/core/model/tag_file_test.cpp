@@ -168,10 +168,6 @@ TEST(TagFile, EmptyFileIsTwoLinesAndWritingRoundTrips) {
   EXPECT_TRUE(f.WriteReal("R", 1234.5));
   EXPECT_TRUE(f.WriteDataLine("12\t34"));
   EXPECT_TRUE(f.WriteSectionClose("S"));
-  EXPECT_FALSE(f.WriteTag(TagKind::DocumentEnd, "DOC"));
-  EXPECT_FALSE(f.WriteTag(TagKind::Error, "X"));
-  EXPECT_FALSE(f.WriteTag(TagKind::SectionOpen, ""));
-  EXPECT_FALSE(f.WriteElement("", "1"));
   EXPECT_TRUE(f.Close());
   EXPECT_EQ(ReadBytes(dir / "d.txt"),
             "<DOC>\r\n<VERSION>1.3</VERSION>\r\n<NAME>Grid1</NAME>\r\n<PARENT></PARENT>\r\n<S>\r\n<I>-42</I>\r\n"
@@ -182,6 +178,10 @@ TEST(TagFile, WritersRefuseWhatCannotBeReadBack) {
   TempDir dir;
   TagFile f;
   ASSERT_TRUE(f.Open(dir / "w.txt", "R", 'w'));
+  EXPECT_FALSE(f.WriteTag(TagKind::DocumentEnd, "DOC"));
+  EXPECT_FALSE(f.WriteTag(TagKind::Error, "X"));
+  EXPECT_FALSE(f.WriteTag(TagKind::SectionOpen, ""));
+  EXPECT_FALSE(f.WriteElement("", "1"));
   EXPECT_FALSE(f.WriteElement("A", "1<2"));
   EXPECT_FALSE(f.WriteElement("A", "line\nbreak"));
   EXPECT_FALSE(f.WriteElement("A", std::string(112, 'v')));
@@ -191,7 +191,13 @@ TEST(TagFile, WritersRefuseWhatCannotBeReadBack) {
   EXPECT_FALSE(f.WriteDataLine(std::string(112, 'd')));
   EXPECT_FALSE(f.WriteDataLine("ok\r\n<tag on second line"));
   EXPECT_TRUE(f.WriteDataLine("first\r\nsecond"));
-  EXPECT_TRUE(f.Close());
+  EXPECT_FALSE(f.Close());  // lines were refused: the file is incomplete and not committed
+  EXPECT_FALSE(std::filesystem::exists(dir / "w.txt"));
+
+  TagFile g;
+  ASSERT_TRUE(g.Open(dir / "w.txt", "R", 'w'));
+  EXPECT_TRUE(g.WriteDataLine("first\r\nsecond"));
+  EXPECT_TRUE(g.Close());
   EXPECT_EQ(ReadBytes(dir / "w.txt"), "<R>\r\nfirst\r\r\nsecond\r\n</R>\r\n");
 }
 
