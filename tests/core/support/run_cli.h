@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 inline CliResult RunCli(const std::vector<std::string>& args) {
-  TempDir capture;
+  // A capture folder of its own: a test's TempDir must not be the same folder.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-cli-XXXXXX").string();
+  const std::filesystem::path capture = ::mkdtemp(tmpl.data());
   std::string cmd = ShellQuote(TERVALON_CLI);
   for (const auto& a : args) cmd += " " + ShellQuote(a);
   cmd += " >" + ShellQuote((capture / "out").string()) + " 2>" + ShellQuote((capture / "err").string());
@@ -33,6 +36,7 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadBytes(capture / "out");
   r.err = ReadBytes(capture / "err");
+  std::filesystem::remove_all(capture);
   return r;
 }
 
