@@ -14,14 +14,18 @@ namespace tervalon {
 
 namespace {
 
-bool ValidRatePerUnit(int r) { return r == -1 || (r >= 1 && r <= std::numeric_limits<int16_t>::max()); }
+bool ValidRatePerUnit(int r) {
+  return r == -1 || (r >= 1 && r <= std::numeric_limits<int16_t>::max());
+}
 
 }  // namespace
 
 DataGrid::DataGrid() = default;
 DataGrid::~DataGrid() = default;
 
-DataGrid::DataGrid(DataGrid&& other) noexcept { *this = std::move(other); }
+DataGrid::DataGrid(DataGrid&& other) noexcept {
+  *this = std::move(other);
+}
 
 DataGrid& DataGrid::operator=(DataGrid&& other) noexcept {
   if (this == &other) return *this;
@@ -117,7 +121,7 @@ void DataGrid::CopyFrom(const DataGrid& source) {
   if (!source.HasCells()) {
     Clear();
   } else {
-    cells_ = source.cells_;
+    std::vector<DataPoint>(source.cells_).swap(cells_);  // a fresh block of exactly the source's size
     width_ = source.width_;
     height_ = source.height_;
   }
@@ -149,7 +153,8 @@ void DataGrid::CopyRect(const DataGrid& source, int source_x, int source_y, int 
   if (&source == this) {
     snapshot.reserve(static_cast<size_t>((i1 - i0) * (j1 - j0)));
     for (int64_t j = j0; j < j1; ++j)
-      for (int64_t i = i0; i < i1; ++i) snapshot.push_back(cells_[static_cast<size_t>(sx0 + i + src_width * (sy0 + j))]);
+      for (int64_t i = i0; i < i1; ++i)
+        snapshot.push_back(cells_[static_cast<size_t>(sx0 + i + src_width * (sy0 + j))]);
     src = snapshot.data();
     src_width = i1 - i0;
     sx0 = -i0;

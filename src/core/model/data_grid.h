@@ -57,7 +57,7 @@ struct VrmlParameters {
 };
 
 class DataGrid {
-public:
+ public:
   DataGrid();
   virtual ~DataGrid();
   // Copies are explicit (CopyFrom); moves hand over the cells.
@@ -84,6 +84,8 @@ public:
   // colours_stale themselves.
   std::span<DataPoint> Cells() { return cells_; }
   std::span<const DataPoint> Cells() const { return cells_; }
+  // Bytes held for the cells: 12 per cell, nothing more.
+  size_t CellMemory() const { return cells_.capacity() * sizeof(DataPoint); }
 
   // State 1 and value 0 outside the grid; value 0 for a cell that is not valid.
   CellValue GetValue(int x, int y) const;
@@ -159,7 +161,7 @@ public:
   int32_t colours_stale = 1;        // set by every change of cells; cleared by the display's recolouring
   VrmlParameters vrml;
 
-private:
+ private:
   bool StartWalk(const DataOrder& order);
   bool StepSingle();
   bool StepSeveral();
@@ -195,7 +197,7 @@ AspectFactors CorrectedAspectFactors(const DataGrid& source);
 // All four readings-per-unit fields are 1. When the corrected size would exceed 32767 cells on a
 // side, the grid has no cells.
 class CorrectedAspectDataGrid : public DataGrid {
-public:
+ public:
   explicit CorrectedAspectDataGrid(const DataGrid& source);
   ~CorrectedAspectDataGrid() override;
 };

@@ -9,6 +9,24 @@
 
 namespace tervalon {
 
+namespace {
+// ParseInt for a data line, with a quick path for the plain "-123" form every writer produces.
+int32_t ParseReading(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  if (p == end || end - p > 9) return ParseInt(text);  // nothing to take, or could exceed 32 bits
+  int32_t v = 0;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d > 9) return ParseInt(text);
+    v = v * 10 + static_cast<int32_t>(d);
+  }
+  return negative ? -v : v;
+}
+}  // namespace
+
 bool DataGrid::WriteGridSection(TagFile& file) const {
   if (!HasCells()) return false;
   bool ok = file.WriteSectionOpen(kGridDataSection);
@@ -29,8 +47,8 @@ bool DataGrid::WriteGridSection(TagFile& file) const {
   return ok;
 }
 
-// The cells are collected as their lines arrive rather than allocated when the sizes are known,
-// so a damaged file that claims a huge grid costs memory only for the lines it really holds. A
+// The cells are filled in as their lines arrive rather than allocated when the sizes are known,
+// so a damaged file that claims a huge grid uses memory only for the lines it really holds. A
 // size element that changes the size after the first cells exist fails the read (the cells would
 // no longer match the size). Everything read is committed only when the section ends correctly.
 bool DataGrid::ReadGridSection(TagFile& file) {
@@ -42,8 +60,10 @@ bool DataGrid::ReadGridSection(TagFile& file) {
   int16_t sized_width = 0, sized_height = 0;
   size_t total = 0;
   std::vector<DataPoint> cells;
-  std::string name, value;
-  constexpr size_t kFirstChunk = size_t{1} << 22;
+  std::string_view name, value;  // views into the file's buffer: no copy per line
+  // Reserved at once up to this many cells (untouched reserved memory costs nothing); beyond it the
+  // cells grow with the lines actually read.
+  constexpr size_t kFirstChunk = size_t{1} << 25;
 
   try {
     for (;;) {
@@ -57,7 +77,7 @@ bool DataGrid::ReadGridSection(TagFile& file) {
           } else if (!value.empty() && value[0] == 'x') {
             p.state = kCellEmpty;
           } else {
-            p.value = ParseInt(value);
+            p.value = ParseReading(value);
             p.state = kCellValid;
           }
           cells.push_back(p);

@@ -10,7 +10,9 @@
 namespace tervalon {
 
 namespace {
-int64_t Distance(int32_t v, int64_t centre) { return std::llabs(int64_t{v} - centre); }
+int64_t Distance(int32_t v, int64_t centre) {
+  return std::llabs(int64_t{v} - centre);
+}
 }  // namespace
 
 // The trimming only ever looks at the `drop` + 1 smallest and largest readings and the median,

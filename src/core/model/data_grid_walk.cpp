@@ -48,7 +48,9 @@ bool AnyInside(int64_t base, int64_t step, int64_t count, int64_t extent) {
   return base + first * step < extent;
 }
 
-bool Multiple(int64_t value, int64_t of) { return value % of == 0; }
+bool Multiple(int64_t value, int64_t of) {
+  return value % of == 0;
+}
 
 }  // namespace
 

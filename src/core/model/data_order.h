@@ -22,9 +22,9 @@ inline constexpr int16_t kStartBottomLeft = 2;
 inline constexpr int16_t kStartBottomRight = 3;
 
 struct DataOrder {
-  int32_t set = 0;             // chosen; an order that is not set is neither written nor walked
-  int32_t bi_directional = 0;  // DBACK: 1 zig-zag traverses, 0 parallel traverses
-  int32_t horizontal = 1;      // HORVERT: 1 traverses run along x, 0 along y
+  int32_t set = 0;                      // chosen; an order that is not set is neither written nor walked
+  int32_t bi_directional = 0;           // DBACK: 1 zig-zag traverses, 0 parallel traverses
+  int32_t horizontal = 1;               // HORVERT: 1 traverses run along x, 0 along y
   int16_t start_point = kStartTopLeft;  // STARTPOINT: 0 top left, 1 top right, 2 bottom left, 3 bottom right
   int16_t sensors = 1;                  // SENSORS: sensors read at each position
   int16_t sensor_spacing = 0;           // SENSORSPACING: hundredths of the unit of distance

@@ -24,7 +24,7 @@ enum class GeoDataReadResult {
 };
 
 class GeoDataFile {
-public:
+ public:
   // Reads the whole file. Sections may come in any order; other elements and section closes at
   // the top level are ignored; any other section, a data line, an error or a failing section
   // fails the read. The record changes only when the read succeeds.
@@ -34,8 +34,8 @@ public:
   // written. False when the name or parent cannot be stored or a write fails.
   bool Write(const std::filesystem::path& path, std::string_view parent_name) const;
 
-  std::string name;    // NAME: the document's title
-  std::string parent;  // PARENT as read (the project's parent lookup is what counts)
+  std::string name;                       // NAME: the document's title
+  std::string parent;                     // PARENT as read (the project's parent lookup is what counts)
   FileVersion version = kProgramVersion;  // VERSION as read
   DataOrder order;
   DataGrid grid;

@@ -20,7 +20,7 @@ using test::WriteBytes;
 // RunCli captures output in a TempDir, whose path is the same for every TempDir of one test (and
 // which it empties on creation), so fixture files live in a folder of their own.
 class FixtureDir {
-public:
+ public:
   FixtureDir() : path_(std::filesystem::temp_directory_path() / ("tervalon-cli-grid-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
@@ -31,7 +31,7 @@ public:
   }
   std::filesystem::path operator/(const std::string& leaf) const { return path_ / leaf; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
@@ -47,7 +47,8 @@ TEST(CliGrid, WalkPrintsTheExamplesExactly) {
     const char* out;
   };
   const Case cases[] = {
-      {Args({"--width", "3", "--height", "2", "--along", "y", "--zigzag"}), "(0,0)\n(0,1)\n(1,1)\n(1,0)\n(2,0)\n(2,1)\n"},
+      {Args({"--width", "3", "--height", "2", "--along", "y", "--zigzag"}),
+       "(0,0)\n(0,1)\n(1,1)\n(1,0)\n(2,0)\n(2,1)\n"},
       {Args({"--width", "3", "--height", "2", "--along", "y", "--parallel"}),
        "(0,0)\n(0,1)\n(1,0)\n(1,1)\n(2,0)\n(2,1)\n"},
       {Args({"--width", "2", "--height", "2", "--start", "br", "--along", "x", "--parallel"}),
@@ -84,8 +85,9 @@ TEST(CliGrid, WalkEndsForOrdersWithoutALineChangeRule) {
   }
   auto r = RunCli(Args({"--width", "4", "--height", "4", "--start", "tl", "--along", "y", "--parallel", "--sensors",
                         "2", "--spacing", "100"}));
-  EXPECT_EQ(r.out, "(1,0)\n(0,0)\n(1,1)\n(0,1)\n(1,2)\n(0,2)\n(1,3)\n(0,3)\n(3,0)\n(2,0)\n(3,1)\n(2,1)\n(3,2)\n(2,2)\n"
-                   "(3,3)\n(2,3)\n");
+  EXPECT_EQ(r.out,
+            "(1,0)\n(0,0)\n(1,1)\n(0,1)\n(1,2)\n(0,2)\n(1,3)\n(0,3)\n(3,0)\n(2,0)\n(3,1)\n(2,1)\n(3,2)\n(2,2)\n"
+            "(3,3)\n(2,3)\n");
 }
 
 const char* kFile =

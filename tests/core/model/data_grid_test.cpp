@@ -131,6 +131,11 @@ TEST(DataGrid, CopyFromAndTakeOver) {
   EXPECT_EQ(copy.read_per_h_unit_adj, 4);
   EXPECT_EQ(copy.read_per_v_unit_adj, 5);
   EXPECT_EQ(copy.colours_stale, 1);
+  EXPECT_EQ(copy.CellMemory(), 4 * sizeof(DataPoint));
+  DataGrid large;
+  ASSERT_TRUE(large.Allocate(50, 50));
+  large.CopyFrom(src);
+  EXPECT_EQ(large.CellMemory(), 4 * sizeof(DataPoint)) << "no memory kept from the larger grid";
   DataGrid empty;
   copy.CopyFrom(empty);
   EXPECT_FALSE(copy.HasCells());
@@ -158,9 +163,8 @@ TEST(DataGrid, CopyRect) {
   // Source:  1 x 3
   //          X 5 6
   const Case cases[] = {
-      {0, 0, 0, 0, 3, 2, false, "1 x 3 / X 5 6"},
-      {0, 0, 0, 0, 3, 2, true, "1 9 3 / 9 5 6"},
-      {1, 0, 2, 1, 5, 5, false, "9 9 9 / 9 9 x"},  // clipped at the target's edge
+      {0, 0, 0, 0, 3, 2, false, "1 x 3 / X 5 6"},   {0, 0, 0, 0, 3, 2, true, "1 9 3 / 9 5 6"},
+      {1, 0, 2, 1, 5, 5, false, "9 9 9 / 9 9 x"},    // clipped at the target's edge
       {-1, -1, 0, 0, 3, 3, false, "9 9 9 / 9 1 x"},  // source positions outside are skipped
       {0, 0, 1, 0, 0, 2, false, "9 9 9 / 9 9 9"},
   };
@@ -336,7 +340,7 @@ TEST(DataGrid, AutoRangeMatchesSortedTrimming) {
 TEST(DataGrid, AutoRangeCases) {
   std::vector<int32_t> v;
   for (int i = 0; i < 100; ++i) v.push_back(i * 10);  // 0 .. 990, median 500
-  v[0] = -5000;  // far below
+  v[0] = -5000;                                       // far below
   DataGrid g = FromValues(v);
   DisplaySettings s;
   s.display_percentage = 100;

@@ -25,7 +25,9 @@ std::string Crlf(std::initializer_list<const char*> lines) {
 }
 
 // Lines of a file holding a GRIDDATA section body (after its open line) inside root R.
-std::string SectionFile(const std::string& body) { return "<R>\r\n<GRIDDATA>\r\n" + body + "</R>\r\n"; }
+std::string SectionFile(const std::string& body) {
+  return "<R>\r\n<GRIDDATA>\r\n" + body + "</R>\r\n";
+}
 
 bool ReadSection(const std::filesystem::path& p, DataGrid& g) {
   TagFile f;
@@ -37,7 +39,8 @@ bool ReadSection(const std::filesystem::path& p, DataGrid& g) {
 
 const char* kSizes2x2 =
     "<GRIDWIDTH>2</GRIDWIDTH>\r\n<GRIDHEIGHT>2</GRIDHEIGHT>\r\n<READPERHUNIT>2</READPERHUNIT>\r\n"
-    "<READPERVUNIT>1</READPERVUNIT>\r\n<READPERHUNITADJ>4</READPERHUNITADJ>\r\n<READPERVUNITADJ>1</READPERVUNITADJ>\r\n";
+    "<READPERVUNIT>1</READPERVUNIT>\r\n<READPERHUNITADJ>4</READPERHUNITADJ>\r\n<READPERVUNITADJ>1</"
+    "READPERVUNITADJ>\r\n";
 
 TEST(GridSection, WritesOneLinePerCellAndReadsBack) {
   TempDir dir;
@@ -63,6 +66,7 @@ TEST(GridSection, WritesOneLinePerCellAndReadsBack) {
     EXPECT_EQ(back.Cells()[i].value, g.Cells()[i].value);
     EXPECT_EQ(back.Cells()[i].state, g.Cells()[i].state);
   }
+  EXPECT_EQ(back.CellMemory(), 4 * sizeof(DataPoint));
   EXPECT_EQ(back.read_per_h_unit, 2);
   EXPECT_EQ(back.read_per_v_unit, 1);
   EXPECT_EQ(back.read_per_h_unit_adj, 4);
@@ -112,24 +116,24 @@ TEST_P(GridSectionFails, LeavesNoCellsAndTheReadingsPerUnit) {
 const std::string k4 = Crlf({"1", "2", "3", "4"});
 INSTANTIATE_TEST_SUITE_P(
     Faults, GridSectionFails,
-    ::testing::Values(BadSection{"too many lines", kSizes2x2 + k4 + Crlf({"5", "</GRIDDATA>"})},
-                      BadSection{"too few lines", kSizes2x2 + Crlf({"1", "2", "3", "</GRIDDATA>"})},
-                      BadSection{"data before the sizes",
-                                 Crlf({"1", "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "</GRIDDATA>"})},
-                      BadSection{"data after only the width", Crlf({"<GRIDWIDTH>1</GRIDWIDTH>", "1", "</GRIDDATA>"})},
-                      BadSection{"wrong close", kSizes2x2 + k4 + Crlf({"</DATAORDER>"})},
-                      BadSection{"nested section", kSizes2x2 + Crlf({"<X>", "1", "2", "3", "4", "</X>", "</GRIDDATA>"})},
-                      BadSection{"document end", kSizes2x2 + k4},
-                      BadSection{"malformed line", kSizes2x2 + k4 + Crlf({"<A>1</B>", "</GRIDDATA>"})},
-                      BadSection{"no sizes", Crlf({"</GRIDDATA>"})},
-                      BadSection{"zero width", Crlf({"<GRIDWIDTH>0</GRIDWIDTH>", "<GRIDHEIGHT>2</GRIDHEIGHT>",
-                                                     "</GRIDDATA>"})},
-                      BadSection{"negative width", Crlf({"<GRIDWIDTH>-2</GRIDWIDTH>", "<GRIDHEIGHT>-2</GRIDHEIGHT>",
-                                                         "1", "2", "3", "4", "</GRIDDATA>"})},
-                      BadSection{"size changed after the cells exist",
-                                 kSizes2x2 + Crlf({"1", "<GRIDWIDTH>50</GRIDWIDTH>", "2", "3", "4", "</GRIDDATA>"})},
-                      BadSection{"over-long data line", kSizes2x2 + Crlf({"1", "2", "3"}) + std::string(300, '7') +
-                                                            "\r\n</GRIDDATA>\r\n"}),
+    ::testing::Values(
+        BadSection{"too many lines", kSizes2x2 + k4 + Crlf({"5", "</GRIDDATA>"})},
+        BadSection{"too few lines", kSizes2x2 + Crlf({"1", "2", "3", "</GRIDDATA>"})},
+        BadSection{"data before the sizes",
+                   Crlf({"1", "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "</GRIDDATA>"})},
+        BadSection{"data after only the width", Crlf({"<GRIDWIDTH>1</GRIDWIDTH>", "1", "</GRIDDATA>"})},
+        BadSection{"wrong close", kSizes2x2 + k4 + Crlf({"</DATAORDER>"})},
+        BadSection{"nested section", kSizes2x2 + Crlf({"<X>", "1", "2", "3", "4", "</X>", "</GRIDDATA>"})},
+        BadSection{"document end", kSizes2x2 + k4},
+        BadSection{"malformed line", kSizes2x2 + k4 + Crlf({"<A>1</B>", "</GRIDDATA>"})},
+        BadSection{"no sizes", Crlf({"</GRIDDATA>"})},
+        BadSection{"zero width", Crlf({"<GRIDWIDTH>0</GRIDWIDTH>", "<GRIDHEIGHT>2</GRIDHEIGHT>", "</GRIDDATA>"})},
+        BadSection{"negative width", Crlf({"<GRIDWIDTH>-2</GRIDWIDTH>", "<GRIDHEIGHT>-2</GRIDHEIGHT>", "1", "2", "3",
+                                           "4", "</GRIDDATA>"})},
+        BadSection{"size changed after the cells exist",
+                   kSizes2x2 + Crlf({"1", "<GRIDWIDTH>50</GRIDWIDTH>", "2", "3", "4", "</GRIDDATA>"})},
+        BadSection{"over-long data line",
+                   kSizes2x2 + Crlf({"1", "2", "3"}) + std::string(300, '7') + "\r\n</GRIDDATA>\r\n"}),
     [](const auto& info) {
       std::string n;
       for (char c : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -138,8 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridSection, HugeClaimedSizeCostsOnlyWhatTheFileHolds) {
   TempDir dir;
-  WriteBytes(dir / "g.txt", SectionFile(Crlf({"<GRIDWIDTH>32767</GRIDWIDTH>", "<GRIDHEIGHT>32767</GRIDHEIGHT>", "1",
-                                              "2", "</GRIDDATA>"})));
+  WriteBytes(
+      dir / "g.txt",
+      SectionFile(Crlf({"<GRIDWIDTH>32767</GRIDWIDTH>", "<GRIDHEIGHT>32767</GRIDHEIGHT>", "1", "2", "</GRIDDATA>"})));
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
   DataGrid g;
@@ -215,14 +220,32 @@ GeoDataFile Sample() {
   return d;
 }
 
-const std::string kSampleBytes =
-    Crlf({"<TERVALONRESDATA>", "<VERSION>1.3</VERSION>", "<NAME>Grid_1</NAME>", "<PARENT>Import_1</PARENT>",
-          "<DATAORDER>", "<STARTPOINT>3</STARTPOINT>", "<DBACK>0</DBACK>", "<HORVERT>1</HORVERT>",
-          "<SENSORS>1</SENSORS>", "<SENSORSPACING>0</SENSORSPACING>", "</DATAORDER>", "<GRIDDATA>",
-          "<GRIDWIDTH>3</GRIDWIDTH>", "<GRIDHEIGHT>2</GRIDHEIGHT>", "<READPERHUNIT>2</READPERHUNIT>",
-          "<READPERVUNIT>1</READPERVUNIT>", "<READPERHUNITADJ>2</READPERHUNITADJ>",
-          "<READPERVUNITADJ>1</READPERVUNITADJ>", "1234", "-5", "x", "x", "x", "X", "</GRIDDATA>",
-          "</TERVALONRESDATA>"});
+const std::string kSampleBytes = Crlf({"<TERVALONRESDATA>",
+                                       "<VERSION>1.3</VERSION>",
+                                       "<NAME>Grid_1</NAME>",
+                                       "<PARENT>Import_1</PARENT>",
+                                       "<DATAORDER>",
+                                       "<STARTPOINT>3</STARTPOINT>",
+                                       "<DBACK>0</DBACK>",
+                                       "<HORVERT>1</HORVERT>",
+                                       "<SENSORS>1</SENSORS>",
+                                       "<SENSORSPACING>0</SENSORSPACING>",
+                                       "</DATAORDER>",
+                                       "<GRIDDATA>",
+                                       "<GRIDWIDTH>3</GRIDWIDTH>",
+                                       "<GRIDHEIGHT>2</GRIDHEIGHT>",
+                                       "<READPERHUNIT>2</READPERHUNIT>",
+                                       "<READPERVUNIT>1</READPERVUNIT>",
+                                       "<READPERHUNITADJ>2</READPERHUNITADJ>",
+                                       "<READPERVUNITADJ>1</READPERVUNITADJ>",
+                                       "1234",
+                                       "-5",
+                                       "x",
+                                       "x",
+                                       "x",
+                                       "X",
+                                       "</GRIDDATA>",
+                                       "</TERVALONRESDATA>"});
 
 TEST(GeoDataFile, WritesTheWholeFileAndReadsItBack) {
   TempDir dir;
@@ -263,8 +286,8 @@ TEST(GeoDataFile, ReaderTolerance) {
     GeoDataReadResult result;
   };
   const std::string head = Crlf({"<TERVALONRESDATA>", "<NAME>N</NAME>"});
-  const std::string grid = Crlf({"<GRIDDATA>", "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "7",
-                                 "</GRIDDATA>"});
+  const std::string grid =
+      Crlf({"<GRIDDATA>", "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "7", "</GRIDDATA>"});
   const std::string order = Crlf({"<DATAORDER>", "<SENSORS>2</SENSORS>", "</DATAORDER>"});
   const std::string end = Crlf({"</TERVALONRESDATA>"});
   const Case cases[] = {
@@ -299,11 +322,11 @@ TEST(GeoDataFile, ReaderTolerance) {
 TEST(Extract, GridAndOrderFromAnyFile) {
   TempDir dir;
   // A view-like file: a failing GRIDDATA is passed over, the next one is taken.
-  WriteBytes(dir / "v.svw", Crlf({"<TERVALONMAINVIEW>", "<DISPSETTINGS>", "<CELLSIZE>4</CELLSIZE>", "</DISPSETTINGS>",
-                                  "<GRIDDATA>", "<GRIDWIDTH>2</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "1",
-                                  "</GRIDDATA>", "<GRIDDATA>", "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>",
-                                  "55", "</GRIDDATA>", "<DATAORDER>", "<STARTPOINT>1</STARTPOINT>", "</DATAORDER>",
-                                  "</TERVALONMAINVIEW>"}));
+  WriteBytes(dir / "v.svw",
+             Crlf({"<TERVALONMAINVIEW>", "<DISPSETTINGS>", "<CELLSIZE>4</CELLSIZE>", "</DISPSETTINGS>", "<GRIDDATA>",
+                   "<GRIDWIDTH>2</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "1", "</GRIDDATA>", "<GRIDDATA>",
+                   "<GRIDWIDTH>1</GRIDWIDTH>", "<GRIDHEIGHT>1</GRIDHEIGHT>", "55", "</GRIDDATA>", "<DATAORDER>",
+                   "<STARTPOINT>1</STARTPOINT>", "</DATAORDER>", "</TERVALONMAINVIEW>"}));
   RecordingPrompter prompter;
   DataGrid g;
   ASSERT_TRUE(ExtractGridData(dir / "v.svw", g, prompter));
@@ -350,11 +373,21 @@ TEST(GeoDataFile, TruncatedFilesFail) {
 TEST(GeoDataFile, RandomDamageNeverBreaksTheReader) {
   TempDir dir;
   std::mt19937 rng(4242);
-  const std::string pieces[] = {"<GRIDDATA>\r\n",       "</GRIDDATA>\r\n",      "<GRIDWIDTH>3</GRIDWIDTH>\r\n",
-                                "<GRIDHEIGHT>-1</GRIDHEIGHT>\r\n", "<DATAORDER>\r\n", "</DATAORDER>\r\n",
-                                "X\r\n",               "7\r\n",                "<\r\n",
-                                "\r\n",                "</TERVALONRESDATA>\r\n", std::string(250, 'x') + "\r\n",
-                                "<GRIDWIDTH>32767</GRIDWIDTH>\r\n", "\n", "\r"};
+  const std::string pieces[] = {"<GRIDDATA>\r\n",
+                                "</GRIDDATA>\r\n",
+                                "<GRIDWIDTH>3</GRIDWIDTH>\r\n",
+                                "<GRIDHEIGHT>-1</GRIDHEIGHT>\r\n",
+                                "<DATAORDER>\r\n",
+                                "</DATAORDER>\r\n",
+                                "X\r\n",
+                                "7\r\n",
+                                "<\r\n",
+                                "\r\n",
+                                "</TERVALONRESDATA>\r\n",
+                                std::string(250, 'x') + "\r\n",
+                                "<GRIDWIDTH>32767</GRIDWIDTH>\r\n",
+                                "\n",
+                                "\r"};
   auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   int ok = 0;
   for (int trial = 0; trial < 3000; ++trial) {

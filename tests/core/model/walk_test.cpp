@@ -51,7 +51,9 @@ struct WalkCase {
   const char* cells;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class WalkExamples : public ::testing::TestWithParam<WalkCase> {};
 
