@@ -1,5 +1,6 @@
 // The GRIDDATA section of a data grid: sizes, readings per unit, then one data line per cell.
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -36,9 +37,12 @@ bool DataGrid::WriteGridSection(TagFile& file) const {
   ok = file.WriteInt("READPERVUNIT", read_per_v_unit) && ok;
   ok = file.WriteInt("READPERHUNITADJ", read_per_h_unit_adj) && ok;
   ok = file.WriteInt("READPERVUNITADJ", read_per_v_unit_adj) && ok;
+  char digits[16];
   for (const DataPoint& p : cells_) {
     if (p.state == kCellValid) {
-      ok = file.WriteDataLine(FormatInt(p.value)) && ok;
+      // "%ld" of the reading, formatted in place (no string per cell).
+      const auto end = std::to_chars(digits, digits + sizeof digits, p.value).ptr;
+      ok = file.WriteDataLine(std::string_view(digits, static_cast<size_t>(end - digits))) && ok;
     } else {
       ok = file.WriteDataLine(p.state == kCellInvalid ? "X" : "x") && ok;
     }
