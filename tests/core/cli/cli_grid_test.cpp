@@ -1,10 +1,7 @@
 // tervalon-cli grid show / grid walk
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,25 +12,8 @@ namespace tervalon {
 namespace {
 
 using test::RunCli;
+using test::TempDir;
 using test::WriteBytes;
-
-// RunCli captures output in a TempDir, whose path is the same for every TempDir of one test (and
-// which it empties on creation), so fixture files live in a folder of their own.
-class FixtureDir {
- public:
-  FixtureDir() : path_(std::filesystem::temp_directory_path() / ("tervalon-cli-grid-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~FixtureDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::filesystem::path operator/(const std::string& leaf) const { return path_ / leaf; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<std::string> Args(std::initializer_list<const char*> rest) {
   std::vector<std::string> a = {"grid", "walk"};
@@ -99,7 +79,7 @@ const char* kFile =
     "150\r\nx\r\nX\r\n-20\r\n1000\r\nx\r\n</GRIDDATA>\r\n</TERVALONRESDATA>\r\n";
 
 TEST(CliGrid, ShowPrintsTheRecord) {
-  FixtureDir dir;
+  TempDir dir;
   WriteBytes(dir / "g.srd", kFile);
   auto r = RunCli({"grid", "show", (dir / "g.srd").string(), "--decimals", "1"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -116,7 +96,7 @@ TEST(CliGrid, ShowPrintsTheRecord) {
 }
 
 TEST(CliGrid, Failures) {
-  FixtureDir dir;
+  TempDir dir;
   WriteBytes(dir / "bad.srd", "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n1\r\n</GRIDDATA>\r\n</TERVALONRESDATA>\r\n");
   WriteBytes(dir / "map.smp", "<TERVALONMAP>\r\n</TERVALONMAP>\r\n");
   struct Case {
