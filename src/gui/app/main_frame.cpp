@@ -1,13 +1,379 @@
 #include "gui/app/main_frame.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "core/model/doc_types.h"
+#include "gui/app/child_frame.h"
+#include "gui/app/doc_template.h"
+#include "gui/app/help.h"
+#include "gui/app/keyboard_indicators.h"
+#include "gui/app/project_bar.h"
+#include "gui/app/tervalon_app.h"
+#include "gui/model/tervalon_doc.h"
+#include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+namespace fs = std::filesystem;
+
+CMainFrame::CMainFrame(CTervalonApp& app, QWidget* parent)
+    : QMainWindow(parent), app_(app), project_(AppPrompter()), mdi_(new QMdiArea(this)) {
   setWindowTitle("Tervalon");
+  setObjectName("MainFrame");
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
-  resize(1200, 800);
+  setAcceptDrops(true);
+
+  ProjectHooks hooks;
+  hooks.close_document = [this](const std::string& name) { CloseDocumentNamed(name); };
+  hooks.refresh_tree = [this] { RebuildTree(); };
+  hooks.add_recent_file = [this](const fs::path& p) { app_.AddRecentFile(p); };
+  project_.SetHooks(std::move(hooks));
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  CreateProjectBar();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateCommands);
+  connect(&app_, &CTervalonApp::RecentFilesChanged, this, &CMainFrame::UpdateRecentFileMenu);
+  qApp->installEventFilter(this);
+  resize(1280, 840);
+  UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  CloseAllDocuments(false);
+}
+
+// ---------------------------------------------------------------- furniture
+
+QAction* CMainFrame::AddAction(const QString& text, const QKeySequence& keys, void (CMainFrame::*slot)()) {
+  auto* a = new QAction(text, this);
+  if (!keys.isEmpty()) a->setShortcut(keys);
+  connect(a, &QAction::triggered, this, slot);
+  addAction(a);  // shortcuts work even while the menu bar is hidden
+  return a;
+}
+
+void CMainFrame::CreateActions() {
+  act_.new_project = AddAction("&New Project", {}, &CMainFrame::OnNewProject);
+  act_.new_project->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+  act_.open_project = AddAction("&Open Project...", {}, &CMainFrame::OnOpenProject);
+  act_.open_project->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  act_.save_project = AddAction("&Save Project", {}, &CMainFrame::OnSaveProject);
+  act_.close_project = AddAction("&Close Project", {}, &CMainFrame::OnCloseProject);
+  act_.new_geo_data = AddAction("Geophysics Data File", QKeySequence("Ctrl+N"), &CMainFrame::OnNewGeoData);
+  act_.new_geo_data->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
+  act_.save = AddAction("&Save", QKeySequence("Ctrl+S"), &CMainFrame::OnSave);
+  act_.save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  act_.options = AddAction("Options...", {}, &CMainFrame::OnOptions);
+  act_.project_options = AddAction("Project Options...", {}, &CMainFrame::OnProjectOptions);
+  act_.project_metadata = AddAction("Project MetaData...", {}, &CMainFrame::OnProjectMetadata);
+  act_.project_bar = AddAction("&Project Bar", QKeySequence("Alt+P"), &CMainFrame::OnToggleProjectBar);
+  act_.project_bar->setCheckable(true);
+  act_.focus_project_bar = AddAction("Focus Project Bar", QKeySequence("Ctrl+Shift+P"), &CMainFrame::OnFocusProjectBar);
+  act_.help = AddAction("&Help", QKeySequence(Qt::Key_F1), &CMainFrame::OnHelp);
+  act_.help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  act_.about = AddAction("&About Tervalon...", {}, &CMainFrame::OnAbout);
+  act_.exit = AddAction("E&xit", {}, &CMainFrame::OnExit);
+  act_.next_pane = new QAction("Ne&xt Window", this);
+  act_.next_pane->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(act_.next_pane, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
+  act_.previous_pane = new QAction("Pre&vious Window", this);
+  act_.previous_pane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  connect(act_.previous_pane, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
+  addAction(act_.next_pane);
+  addAction(act_.previous_pane);
+}
+
+void CMainFrame::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->addAction(act_.new_project);
+  file->addAction(act_.open_project);
+  file->addAction(act_.save_project);
+  file->addAction(act_.close_project);
+  file->addSeparator();
+  QMenu* new_menu = file->addMenu("New");
+  new_menu->addAction(act_.new_geo_data);
+  file->addAction(act_.open);
+  file->addAction(act_.save);
+  file->addSeparator();
+  file->addAction(act_.options);
+  file->addAction(act_.project_options);
+  file->addAction(act_.project_metadata);
+  file->addSeparator();
+  recent_menu_ = file->addMenu("Recent &Projects");
+  UpdateRecentFileMenu();
+  file->addSeparator();
+  file->addAction(act_.exit);
+
+  QMenu* view = menuBar()->addMenu("&View");
+  view->addAction(act_.project_bar);
+
+  QMenu* window = menuBar()->addMenu("&Window");
+  window->addAction("&Cascade", mdi_, &QMdiArea::cascadeSubWindows);
+  window->addAction("&Tile", mdi_, &QMdiArea::tileSubWindows);
+  window->addAction(act_.next_pane);
+  window->addAction(act_.previous_pane);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->addAction(act_.help);
+  help->addAction(act_.about);
+}
+
+void CMainFrame::CreateToolBar() {
+  toolbar_ = addToolBar("Toolbar");
+  toolbar_->setObjectName("Toolbar");
+  toolbar_->addAction(act_.new_project);
+  toolbar_->addAction(act_.open_project);
+  toolbar_->addAction(act_.new_geo_data);
+  toolbar_->addAction(act_.save);
+  toolbar_->addSeparator();
+  toolbar_->addAction(act_.help);
+}
+
+void CMainFrame::CreateStatusBar() {
+  statusBar()->showMessage("Ready");
+  auto indicator = [this](const char* text) {
+    auto* l = new QLabel(text, this);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addPermanentWidget(l);
+    return l;
+  };
+  cap_ = indicator("CAP");
+  num_ = indicator("NUM");
+  scrl_ = indicator("SCRL");
+  UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators() {
+  const KeyboardLocks locks = ReadKeyboardLocks();
+  // A lock that is off is shown greyed out, as status bars traditionally do.
+  cap_->setEnabled(locks.caps);
+  num_->setEnabled(locks.num);
+  scrl_->setEnabled(locks.scroll);
+}
+
+void CMainFrame::CreateProjectBar() {
+  project_bar_ = new CProjectBar(*this, this);
+  addDockWidget(Qt::LeftDockWidgetArea, project_bar_);
+  project_bar_->setMinimumWidth(200);
+  connect(project_bar_, &QDockWidget::visibilityChanged, this, [this](bool) { UpdateCommands(); });
+  connect(project_bar_->Tree(), &QTreeWidget::itemSelectionChanged, this, &CMainFrame::UpdateCommands);
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  recent_menu_->clear();
+  const QStringList files = app_.RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString path = files[i];
+    recent_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        app_.RemoveRecentFile(path);
+        AppPrompter().Message("Error opening project file");
+        return;
+      }
+      OpenProject(path.toStdString());
+    });
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+}
+
+QAction* CMainFrame::Action(const QString& text) const {
+  for (QAction* a : findChildren<QAction*>()) {
+    if (a->text().remove('&') == QString(text).remove('&')) return a;
+  }
+  return nullptr;
+}
+
+// Enabling rules, all in one place.
+void CMainFrame::UpdateCommands() {
+  const bool open = project_.IsOpen();
+  act_.new_project->setEnabled(!open);
+  act_.open_project->setEnabled(!open);
+  act_.save_project->setEnabled(open);
+  act_.close_project->setEnabled(open);
+  act_.new_geo_data->setEnabled(open);
+  act_.open->setEnabled(open);
+  act_.options->setEnabled(open);
+  act_.project_options->setEnabled(open);
+  act_.project_metadata->setEnabled(open);
+  act_.save->setEnabled(ActiveDocument() != nullptr);
+  if (project_bar_) act_.project_bar->setChecked(project_bar_->isVisible());
+  setWindowTitle(open ? QStringLiteral("Tervalon - %1").arg(QString::fromStdString(project_.Name()))
+                      : QStringLiteral("Tervalon"));
+}
+
+void CMainFrame::RebuildTree() {
+  project_bar_->Rebuild(project_);
+  UpdateCommands();
+}
+
+// ---------------------------------------------------------------- documents
+
+CTervalonDoc* CMainFrame::ActiveDocument() const {
+  auto* sub = qobject_cast<CChildFrame*>(mdi_->activeSubWindow());
+  return sub ? sub->Document() : nullptr;
+}
+
+void CMainFrame::AddChildFrame(CTervalonDoc* doc) {
+  auto* child = new CChildFrame(doc);
+  mdi_->addSubWindow(child);
+  child->resize(std::min(900, mdi_->width() - 20), std::min(600, mdi_->height() - 20));
+  child->show();
+  child->widget()->setFocus();
+  UpdateCommands();
+}
+
+CTervalonDoc* CMainFrame::OpenDocument(CDocTemplate& t, const fs::path& path) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(path, ec);
+  for (const auto& d : t.Documents()) {
+    if (fs::weakly_canonical(d->PathName(), ec) == canonical && d->Frame()) {
+      mdi_->setActiveSubWindow(d->Frame());
+      return d.get();
+    }
+  }
+  CTervalonDoc* doc = t.OpenDocumentFile(*this, path);
+  RebuildTree();
+  return doc;
+}
+
+void CMainFrame::CloseDocumentNamed(const std::string& name) {
+  while (CTervalonDoc* doc = app_.FindOpenDocument(name)) doc->Template()->CloseDocument(doc);
+  UpdateCommands();
+}
+
+bool CMainFrame::CloseAllDocuments(bool ask) {
+  std::vector<CTervalonDoc*> docs = app_.OpenDocuments();
+  if (ask) {
+    for (CTervalonDoc* d : docs)
+      if (!d->SaveModified()) return false;
+  }
+  for (CTervalonDoc* d : docs) d->Template()->CloseDocument(d);
+  return true;
+}
+
+// ---------------------------------------------------------------- project commands
+
+bool CMainFrame::OpenProject(const fs::path& path) {
+  if (project_.IsOpen()) {
+    if (!CloseAllDocuments(true)) return false;
+    project_.SetModified(false);  // opening another project does not ask about this one
+    project_.ClearProject();
+  }
+  const bool ok = project_.OpenProject(path);
+  project_bar_->ExpandRootOnRebuild();
+  RebuildTree();
+  if (!ok) return false;
+  project_bar_->show();
+  app_.AddRecentFile(project_.Path());
+  return true;
+}
+
+bool CMainFrame::CloseProject() {
+  if (!project_.IsOpen()) return true;
+  if (!project_.AskSaveIfModified()) return false;
+  if (!CloseAllDocuments(true)) return false;
+  project_.ClearProject();
+  RebuildTree();
+  return true;
+}
+
+void CMainFrame::OnOpenProject() {
+  const QString path = QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(app_.DataDirectory().string()),
+                                                    "Project Files (*.spr)");
+  if (!path.isEmpty()) OpenProject(path.toStdString());
+}
+
+void CMainFrame::OnSaveProject() { project_.SaveProject(); }
+
+void CMainFrame::OnOpen() {
+  const QString filters =
+      "Geophysics Data Files (*.srd);;Data Preview Files (*.spv);;Data Map Files (*.smp);;"
+      "Main View Files (*.svw);;All Files (*.*)";
+  const QString path =
+      QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(project_.Directory().string()), filters);
+  if (!path.isEmpty()) app_.OpenByExtension(path.toStdString());
+}
+
+void CMainFrame::OnSave() {
+  if (CTervalonDoc* doc = ActiveDocument()) doc->DoSave();
+}
+
+void CMainFrame::OnNewGeoData() {
+  if (CDocTemplate* t = app_.TemplateOf(kGeoData)) {
+    t->NewDocument(*this);
+    RebuildTree();
+  }
+}
+
+void CMainFrame::OnToggleProjectBar() {
+  project_bar_->setVisible(!project_bar_->isVisible());
+  UpdateCommands();
+}
+
+void CMainFrame::OnFocusProjectBar() {
+  project_bar_->show();
+  project_bar_->raise();
+  project_bar_->Tree()->setFocus();
+  UpdateCommands();
+}
+
+void CMainFrame::OnHelp() {
+  CTervalonDoc* doc = ActiveDocument();
+  ShowHelp(doc ? doc->HelpTopic() : QStringLiteral("tervmain"), this);
+}
+
+void CMainFrame::OnAbout() { app_.ShowAbout(); }
+
+// ---------------------------------------------------------------- window events
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!CloseProject() || !CloseAllDocuments(true)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      activateWindow();
+      app_.OpenDocumentFile(url.toLocalFile().toStdString());
+      break;  // one file at a time, like the command line
+    }
+  }
+  event->acceptProposedAction();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate) UpdateIndicators();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tervalon::gui

@@ -1,21 +1,182 @@
 #include "gui/app/tervalon_app.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <unistd.h>
+
+#include "core/app/app_settings.h"
+#include "core/app/data_directory.h"
+#include "core/model/doc_types.h"
+#include "core/model/numbers.h"
+#include "core/model/project_file.h"
+#include "core/platform/settings_store.h"
+#include "gui/app/child_frame.h"
+#include "gui/app/doc_template.h"
 #include "gui/app/main_frame.h"
+#include "gui/gridedit/res_data_doc.h"
+#include "gui/model/tervalon_doc.h"
+#include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
 
-CTervalonApp::CTervalonApp(int& argc, char** argv) : QApplication(argc, argv) {
-  setOrganizationName("Tervalon");
-  setApplicationName("Tervalon");
-  setApplicationDisplayName("Tervalon");
+namespace fs = std::filesystem;
+
+CTervalonApp* CTervalonApp::instance_ = nullptr;
+
+namespace {
+constexpr std::string_view kRecentSection = "Recent File List";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+CTervalonApp::CTervalonApp(SettingsStore& store, fs::path fallback_data_directory)
+    : store_(store), fallback_(std::move(fallback_data_directory)) {
+  instance_ = this;
 }
 
-CTervalonApp::~CTervalonApp() = default;
+CTervalonApp::~CTervalonApp() {
+  frame_.reset();
+  templates_.clear();
+  if (instance_ == this) instance_ = nullptr;
+}
 
-bool CTervalonApp::InitInstance() {
-  frame_ = std::make_unique<CMainFrame>();
+void CTervalonApp::LoadSettings() {
+  options_.directory = ResolveDataDirectory(store_, fallback_, AppPrompter());
+  std::error_code ec;
+  fs::current_path(options_.directory, ec);
+  fs::path dir = options_.directory;
+  tervalon::LoadSettings(store_, options_);
+  options_.directory = dir;  // the resolved folder, whatever was stored
+  LoadRecentFiles();
+}
+
+void CTervalonApp::SaveSettings() {
+  tervalon::SaveSettings(store_, options_);
+  SaveRecentFiles();
+}
+
+void CTervalonApp::RegisterTemplates() {
+  templates_.clear();
+  // Types whose documents do not exist yet have no template: opening such a file reports
+  // "Error Opening File" rather than pretending.
+  templates_.push_back(std::make_unique<CDocTemplate>(kGeoData, [] { return std::make_unique<CResDataDoc>(); }));
+}
+
+bool CTervalonApp::InitInstance(const QStringList& arguments) {
+  LoadSettings();
+  RegisterTemplates();
+  frame_ = std::make_unique<CMainFrame>(*this);
+  for (const QString& arg : arguments) {
+    if (arg.startsWith('-')) continue;  // platform options Qt did not take
+    OpenDocumentFile(fs::path(arg.toStdString()));
+    break;
+  }
   frame_->show();
   return true;
+}
+
+CDocTemplate* CTervalonApp::TemplateOf(int code) const {
+  for (const auto& t : templates_)
+    if (t->Code() == code) return t.get();
+  return nullptr;
+}
+
+bool CTervalonApp::OpenDocumentFile(const fs::path& path) {
+  const std::string s = path.string();
+  if (s.size() >= 4 && Lower(s.substr(s.size() - 4)) == kProjectExtension) return frame_->OpenProject(path);
+  const DocTypeInfo* type = DocTypeByExtension(Lower(s.size() >= 4 ? s.substr(s.size() - 4) : s));
+  CDocTemplate* t = type ? TemplateOf(type->code) : nullptr;
+  if (!t) {
+    AppPrompter().Message("Error Opening File");
+    return false;
+  }
+  return frame_->OpenDocument(*t, path) != nullptr;
+}
+
+CTervalonDoc* CTervalonApp::OpenByExtension(const fs::path& path) {
+  const std::string s = path.string();
+  const std::string ext = s.size() >= 4 ? s.substr(s.size() - 4) : std::string();
+  if (ext == kProjectExtension) {
+    AppPrompter().Message("Use \"Open Project\" to open projects");
+    return nullptr;
+  }
+  const DocTypeInfo* type = DocTypeByExtension(ext);
+  CDocTemplate* t = type ? TemplateOf(type->code) : nullptr;
+  if (!t) {
+    AppPrompter().Message("Error Opening File");
+    return nullptr;
+  }
+  return frame_->OpenDocument(*t, path);
+}
+
+std::vector<CTervalonDoc*> CTervalonApp::OpenDocuments() const {
+  std::vector<CTervalonDoc*> out;
+  for (int code = kGeoData; code <= kBScan; ++code) {
+    if (CDocTemplate* t = TemplateOf(code))
+      for (const auto& d : t->Documents()) out.push_back(d.get());
+  }
+  return out;
+}
+
+CTervalonDoc* CTervalonApp::FindOpenDocument(const std::string& name, int code) const {
+  for (CTervalonDoc* d : OpenDocuments())
+    if ((code == 0 || d->Type() == code) && d->Name() == name) return d;
+  return nullptr;
+}
+
+CTervalonDoc* CTervalonApp::FindOpenChild(const std::string& name, int code, const CTervalonDoc* after) const {
+  bool passed = after == nullptr;
+  for (CTervalonDoc* d : OpenDocuments()) {
+    if (!passed) {
+      passed = d == after;
+      continue;
+    }
+    if ((code == 0 || d->Type() == code) && frame_->Project().ParentOf(d->Name()) == name) return d;
+  }
+  return nullptr;
+}
+
+void CTervalonApp::LoadRecentFiles() {
+  recent_.clear();
+  for (int i = 1; i <= kRecentFiles; ++i) {
+    auto v = store_.GetString(kRecentSection, "File" + std::to_string(i));
+    if (v && !v->empty()) recent_ << QString::fromStdString(*v);
+  }
+}
+
+void CTervalonApp::SaveRecentFiles() {
+  for (int i = 1; i <= kRecentFiles; ++i)
+    store_.SetString(kRecentSection, "File" + std::to_string(i),
+                     i <= recent_.size() ? recent_[i - 1].toStdString() : std::string());
+}
+
+void CTervalonApp::AddRecentFile(const fs::path& path) {
+  std::error_code ec;
+  const QString p = QString::fromStdString(fs::absolute(path, ec).lexically_normal().string());
+  recent_.removeAll(p);
+  recent_.prepend(p);
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  SaveRecentFiles();
+  emit RecentFilesChanged();
+}
+
+void CTervalonApp::RemoveRecentFile(const QString& path) {
+  if (recent_.removeAll(path) == 0) return;
+  SaveRecentFiles();
+  emit RecentFilesChanged();
+}
+
+void CTervalonApp::ShowAbout() {
+  QMessageBox::about(
+      frame_.get(), "About Tervalon",
+      QStringLiteral("<h3>Tervalon %1</h3>"
+                     "<p>Processing of near-surface geophysical survey data for archaeology: earth resistance, "
+                     "magnetometry and ground-penetrating radar.</p>"
+                     "<p>Project file format version %1. Built with Qt %2.</p>")
+          .arg(QString::fromStdString(FormatVersion(kProgramVersion)), QString::fromLatin1(qVersion())));
 }
 
 }  // namespace tervalon::gui

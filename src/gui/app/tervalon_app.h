@@ -1,24 +1,77 @@
 #pragma once
-// The application object: owns the main window for the whole run.
+// The application object: settings, document templates, recent projects and the main frame.
+// Created once after the QApplication; tests create their own with a settings file of theirs.
 
-#include <QApplication>
+#include <QObject>
+#include <QStringList>
+#include <filesystem>
 #include <memory>
+#include <vector>
+
+#include "core/model/options_block.h"
+
+namespace tervalon {
+class SettingsStore;
+}
 
 namespace tervalon::gui {
 
+class CDocTemplate;
 class CMainFrame;
+class CTervalonDoc;
 
-class CTervalonApp : public QApplication {
+class CTervalonApp : public QObject {
   Q_OBJECT
 public:
-  CTervalonApp(int& argc, char** argv);
-  ~CTervalonApp() override;
+  static constexpr int kRecentFiles = 4;
 
-  // Creates and shows the main window. False ends the program.
-  bool InitInstance();
-  CMainFrame* MainFrame() const { return frame_.get(); }
+  // `store` holds the user's settings; `fallback_data_directory` is used when none is stored.
+  CTervalonApp(SettingsStore& store, std::filesystem::path fallback_data_directory);
+  ~CTervalonApp() override;
+  static CTervalonApp* Instance() { return instance_; }
+
+  // Loads the settings, registers the templates, creates the main frame and opens the file named
+  // by `arguments` (the command line without the program name). False ends the program.
+  bool InitInstance(const QStringList& arguments);
+
+  void LoadSettings();
+  void SaveSettings();
+  OptionsBlock& Options() { return options_; }
+  const std::filesystem::path& DataDirectory() const { return options_.directory; }
+
+  CMainFrame* Frame() const { return frame_.get(); }
+  CDocTemplate* TemplateOf(int code) const;
+  const std::vector<std::unique_ptr<CDocTemplate>>& Templates() const { return templates_; }
+
+  // A project file (".spr" in any case) opens the project; other files open as documents by extension.
+  bool OpenDocumentFile(const std::filesystem::path& path);
+  // The main frame's "Open...": exact extension; projects are refused with a message.
+  CTervalonDoc* OpenByExtension(const std::filesystem::path& path);
+  CTervalonDoc* FindOpenDocument(const std::string& name, int code = 0) const;
+  // Open documents whose project parent is `name`; `after` continues from a previous result.
+  CTervalonDoc* FindOpenChild(const std::string& name, int code = 0, const CTervalonDoc* after = nullptr) const;
+  std::vector<CTervalonDoc*> OpenDocuments() const;
+
+  QStringList RecentFiles() const { return recent_; }
+  void AddRecentFile(const std::filesystem::path& path);
+  void RemoveRecentFile(const QString& path);
+
+  void ShowAbout();
+
+signals:
+  void RecentFilesChanged();
 
 private:
+  void RegisterTemplates();
+  void LoadRecentFiles();
+  void SaveRecentFiles();
+
+  static CTervalonApp* instance_;
+  SettingsStore& store_;
+  std::filesystem::path fallback_;
+  OptionsBlock options_;
+  std::vector<std::unique_ptr<CDocTemplate>> templates_;
+  QStringList recent_;
   std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+// Help topics ("tervmain", "resdat", ...) are HTML pages compiled into the program and shown in
+// one help window; F1 and every dialog's Help button call ShowHelp with their topic.
+
+#include <QString>
+
+class QWidget;
+
+namespace tervalon::gui {
+
+// Shows the topic's page in the help window (created on first use, raised afterwards).
+void ShowHelp(const QString& topic, QWidget* parent = nullptr);
+// True when a page exists for the topic.
+bool HasHelpTopic(const QString& topic);
+
+}  // namespace tervalon::gui

@@ -1,0 +1,49 @@
+// The commands on documents chosen in the project bar: open, delete, rename.
+#include <QMdiArea>
+
+#include "core/model/project_file.h"
+#include "gui/app/child_frame.h"
+#include "gui/app/dialogs/new_file_dlg.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/project_bar.h"
+#include "gui/app/tervalon_app.h"
+#include "gui/model/tervalon_doc.h"
+#include "gui/platform/qt_prompter.h"
+
+namespace tervalon::gui {
+
+void CMainFrame::OpenItem(const QString& name) {
+  const std::string n = name.toStdString();
+  if (CTervalonDoc* open = app_.FindOpenDocument(n)) {
+    if (open->Frame()) {
+      mdi_->setActiveSubWindow(open->Frame());
+      open->Frame()->widget()->setFocus();
+    }
+    return;
+  }
+  const DocList* entry = project_.FindEntry(n);
+  if (!entry) return;  // the root or a section
+  if (CTervalonDoc* doc = app_.OpenByExtension(entry->path); doc && doc->Frame()) doc->Frame()->widget()->setFocus();
+}
+
+void CMainFrame::DeleteItem(const QString& name) {
+  const std::string n = name.toStdString();
+  if (!project_.FindEntry(n)) return;
+  if (AppPrompter().AskYesNo("Are you sure you want to delete " + n) != Answer::Yes) return;
+  project_.DeleteDocument(n);
+  RebuildTree();
+}
+
+void CMainFrame::RenameItem(const QString& name) {
+  const std::string old_name = name.toStdString();
+  if (!project_.FindEntry(old_name)) return;
+  CNewFileDlg dlg(project_, name, CNewFileDlg::Mode::Rename, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  // Unsaved changes would be lost with the window that the rename closes.
+  if (CTervalonDoc* open = app_.FindOpenDocument(old_name); open && !open->SaveModified()) return;
+  project_.RenameFile(old_name, dlg.Name());
+  RebuildTree();
+  project_bar_->SelectByText(QString::fromStdString(dlg.Name()));
+}
+
+}  // namespace tervalon::gui

@@ -1,0 +1,93 @@
+#pragma once
+// The base of every document: known by its name, kept in one tagged file in the project folder,
+// carrying one DataGrid. Each document type adds its creation, its sections and its view.
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <string>
+
+#include "core/model/data_grid.h"
+
+class QWidget;
+
+namespace tervalon {
+class ProjectFile;
+class Prompter;
+}  // namespace tervalon
+
+namespace tervalon::gui {
+
+class CChildFrame;
+class CDocTemplate;
+
+// The three messages a document type shows: reading failed, opening failed, writing failed.
+struct DocMessages {
+  const char* read;
+  const char* open;
+  const char* write;
+};
+
+class CTervalonDoc : public QObject {
+  Q_OBJECT
+public:
+  explicit CTervalonDoc(int type);
+  ~CTervalonDoc() override;
+
+  int Type() const { return type_; }
+  const std::string& Name() const { return name_; }
+  QString Title() const { return QString::fromStdString(name_); }
+  void SetTitle(std::string name);
+  const std::filesystem::path& PathName() const { return path_; }
+  // Records the file; the document keeps its name as its title.
+  void SetPathName(const std::filesystem::path& path) { path_ = path; }
+  DataGrid& Grid() { return grid_; }
+  const DataGrid& Grid() const { return grid_; }
+
+  bool IsModified() const { return modified_; }
+  virtual void SetModifiedFlag(bool modified = true);
+
+  // The type's own creation (a dialog, or a derivation from another document); false leaves
+  // nothing behind.
+  virtual bool OnNewDocument() = 0;
+  // Reads the file (its project is opened first); shows the type's message and gives false on failure.
+  virtual bool OnOpenDocument(const std::filesystem::path& path) = 0;
+  // Writes the whole file; shows the type's write message and gives false on failure.
+  virtual bool OnSaveDocument(const std::filesystem::path& path) = 0;
+  // The window content that shows this document.
+  virtual QWidget* CreateView(QWidget* parent) = 0;
+  virtual const DocMessages& Messages() const = 0;
+  // The help topic of the document's window.
+  virtual QString HelpTopic() const { return QStringLiteral("tervmain"); }
+
+  // Saves to the document's own path.
+  bool DoSave();
+  // Asks "Save changes to <name>?" when modified; false when the user cancelled.
+  bool SaveModified();
+
+  CChildFrame* Frame() const { return frame_; }
+  void SetFrame(CChildFrame* frame) { frame_ = frame; }
+  CDocTemplate* Template() const { return template_; }
+  void SetTemplate(CDocTemplate* t) { template_ = t; }
+
+signals:
+  void TitleChanged();
+  void ModifiedChanged(bool modified);
+  // The readings or their look changed: views repaint.
+  void ContentChanged();
+
+protected:
+  ProjectFile& Project() const;
+  Prompter& Prompt() const;
+
+private:
+  int type_;
+  std::string name_;
+  std::filesystem::path path_;
+  DataGrid grid_;
+  bool modified_ = false;
+  CChildFrame* frame_ = nullptr;
+  CDocTemplate* template_ = nullptr;
+};
+
+}  // namespace tervalon::gui
