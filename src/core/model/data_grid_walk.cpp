@@ -21,8 +21,9 @@
 // - Several sensors, any order: a line change ends the walk when the new traverse has no sensor
 //   inside the grid, or when it would begin a traverse (same direction, same first sensor) that
 //   the walk has already begun. The line-change rules depend only on those two things, so a
-//   repeated traverse would otherwise repeat forever; a traverse wholly outside only ever leads
-//   further out. Together they bound every walk to at most four traverses per first-sensor position.
+//   repeated traverse would otherwise repeat forever. A traverse with no sensor inside has
+//   nothing to give the grid, and in a walk that progresses sensibly every later one lies further
+//   out. Together they bound every walk to at most four traverses per first-sensor position.
 // - Orders are refused at the start (the first call gives false) when they are not set, when the
 //   grid has no cells, when the start point is not 0 to 3, or when a sensor group spans more than
 //   32767 cells across (it could not be given in 16-bit cell coordinates).
