@@ -4,12 +4,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <fstream>
 
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "gui/app/dialogs/name_edit.h"
+#include "gui/app/help.h"
 #include "gui/app/project_bar.h"
 #include "gui/model/tervalon_doc.h"
 #include "support/gui_fixture.h"
@@ -207,6 +209,28 @@ TEST_F(MainFrameTest, SettingsAndRecentProjectsSurviveARestart) {
   EXPECT_EQ(app->DataDirectory(), DataDir());
   ASSERT_EQ(app->RecentFiles().size(), 2);
   EXPECT_EQ(app->RecentFiles()[0].toStdString(), (Root() / "b.spr").string());
+}
+
+}  // namespace
+}  // namespace tervalon::gui
+
+namespace tervalon::gui {
+namespace {
+
+TEST(Help, EveryTopicHasAPageAndF1ShowsTheMainTopic) {
+  for (const char* topic : {"tervmain", "fileover", "resdat", "mapfile", "view", "options", "dispset", "filters",
+                            "import", "bscan", "channel"})
+    EXPECT_TRUE(HasHelpTopic(topic)) << topic;
+  EXPECT_FALSE(HasHelpTopic("nonsense"));
+  ShowHelp("resdat");
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "Tervalon Help" && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  auto* browser = qobject_cast<QTextBrowser*>(window);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains("Creating a grid"));
+  window->close();
 }
 
 }  // namespace

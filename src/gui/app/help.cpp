@@ -6,6 +6,15 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+// The pages live in a static library, whose resources must be registered by hand.
+static void InitHelpResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(help);
+    return true;
+  }();
+  (void)done;
+}
+
 namespace tervalon::gui {
 
 namespace {
@@ -14,9 +23,12 @@ QString PageOf(const QString& topic) { return QStringLiteral("qrc:/help/%1.html"
 QPointer<QTextBrowser> g_window;
 }  // namespace
 
-bool HasHelpTopic(const QString& topic) { return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic)); }
+bool HasHelpTopic(const QString& topic) {
+  InitHelpResources();
+  return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic)); }
 
 void ShowHelp(const QString& topic, QWidget* parent) {
+  InitHelpResources();
   if (!g_window) {
     // A top-level window of its own, so it stays open beside modal dialogs and the main window.
     g_window = new QTextBrowser(nullptr);
