@@ -24,7 +24,9 @@ FieldCheck CheckReadings(int read_x, int read_y) {
 }
 
 // A grid side of `metres` at `per_metre` readings must fit the 16-bit cell coordinates.
-bool SideFits(int64_t metres, int per_metre) { return metres * per_metre <= kMaxGridSide; }
+bool SideFits(int64_t metres, int per_metre) {
+  return metres * per_metre <= kMaxGridSide;
+}
 
 }  // namespace
 

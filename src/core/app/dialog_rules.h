@@ -60,8 +60,8 @@ std::optional<std::filesystem::path> ChooseDataDirectory(Prompter& prompter, con
                                                          const std::filesystem::path& entered);
 
 // The invalid-cell colours in the order of their index.
-inline constexpr std::array<std::string_view, 6> kInvalidColourNames = {"Red",   "Yellow", "Green",
-                                                                        "Blue",  "Black",  "White"};
+inline constexpr std::array<std::string_view, 6> kInvalidColourNames = {"Red",  "Yellow", "Green",
+                                                                        "Blue", "Black",  "White"};
 
 // What the name field holds after an edit that left the cursor between `before` and `after`:
 // only the allowed characters, and at most 30 of them, dropping first the characters just before

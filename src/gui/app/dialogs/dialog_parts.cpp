@@ -21,7 +21,8 @@ QDialogButtonBox* MakeDialogButtons(QDialog* dialog, const QString& help_topic) 
   QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   if (!help_topic.isEmpty())
-    QObject::connect(box, &QDialogButtonBox::helpRequested, dialog, [dialog, help_topic] { ShowHelp(help_topic, dialog); });
+    QObject::connect(box, &QDialogButtonBox::helpRequested, dialog,
+                     [dialog, help_topic] { ShowHelp(help_topic, dialog); });
   return box;
 }
 
@@ -37,8 +38,9 @@ QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
   return label;
 }
 
-QSpinBox* MakeNumberField(int minimum, int maximum, int value, QWidget* parent) {
+QSpinBox* MakeNumberField(const char* name, int minimum, int maximum, int value, QWidget* parent) {
   auto* field = new QSpinBox(parent);
+  field->setObjectName(name);
   field->setRange(minimum, maximum);
   field->setValue(value);
   field->setButtonSymbols(QAbstractSpinBox::NoButtons);

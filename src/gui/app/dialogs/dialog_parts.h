@@ -29,8 +29,8 @@ QDialogButtonBox* MakeDialogButtons(QDialog* dialog, const QString& help_topic =
 void EnableOkWhileNamed(QDialogButtonBox* buttons, CNameEdit* name);
 // A label whose accelerator focuses `buddy`.
 QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent);
-// A whole-number field from `minimum` to `maximum` starting at `value`.
-QSpinBox* MakeNumberField(int minimum, int maximum, int value, QWidget* parent);
+// A whole-number field from `minimum` to `maximum` starting at `value`, named `name`.
+QSpinBox* MakeNumberField(const char* name, int minimum, int maximum, int value, QWidget* parent);
 // Shows `message` and puts the focus (with its text selected) on `field`, when given.
 void Refuse(std::string_view message, QWidget* field);
 // The name check of every document dialog; shows the refusal and focuses the name. True when free.

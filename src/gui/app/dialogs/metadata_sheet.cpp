@@ -19,27 +19,28 @@ struct FieldSpec {
 };
 
 constexpr FieldSpec kSurvey[] = {
-    {"&Survey Dates", "DATES"}, {"&Weather", "WEATHER"}, {"&Monument Type", "MONTYPE"},
+    {"&Survey Dates", "DATES"},     {"&Weather", "WEATHER"},   {"&Monument Type", "MONTYPE"},
     {"Monument &Period", "MONPER"}, {"S&urveyor", "SURVEYOR"},
 };
 constexpr FieldSpec kGeographical[] = {
-    {"Survey &Name", "FULLNAME"},         {"&Reference", "REFERENCE"},     {"&Map Coordinates", "MAPCOORDS"},
-    {"C&ountry", "COUNTRY"},              {"&Administrative Area", "AREA"}, {"So&lid Geology", "SOLIDGEO"},
-    {"&Drift Geology", "DRIFTGEO"},       {"Soil &Condition", "SOILCOND"}, {"Land &Use", "LANDUSE"},
+    {"Survey &Name", "FULLNAME"},   {"&Reference", "REFERENCE"},      {"&Map Coordinates", "MAPCOORDS"},
+    {"C&ountry", "COUNTRY"},        {"&Administrative Area", "AREA"}, {"So&lid Geology", "SOLIDGEO"},
+    {"&Drift Geology", "DRIFTGEO"}, {"Soil &Condition", "SOILCOND"},  {"Land &Use", "LANDUSE"},
 };
 constexpr FieldSpec kInstrument[] = {
-    {"Instrument &Type", "SURVTYPE"},          {"Instrument &Make/Model", "INSTR"},
+    {"Instrument &Type", "SURVTYPE"},           {"Instrument &Make/Model", "INSTR"},
     {"Instrument &Configuration", "INSTRCONF"}, {"Transverse &Seperation", "TRANSEP"},
-    {"&Reading Interval", "READINT"},          {"Magnetic &North", "MAGNORTH"},
+    {"&Reading Interval", "READINT"},           {"Magnetic &North", "MAGNORTH"},
 };
 constexpr std::string_view kComments = "COMMENTS";
 
-QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+QString ToQ(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 }  // namespace
 
-CMetadataSheet::CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent)
-    : QDialog(parent), result_(metadata) {
+CMetadataSheet::CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent) : QDialog(parent), result_(metadata) {
   setWindowTitle("Project MetaData");
   auto* pages = new QTabWidget(this);
 
@@ -48,6 +49,7 @@ CMetadataSheet::CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent)
     auto* form = new QFormLayout(page);
     for (const FieldSpec& spec : specs) {
       auto* edit = new QLineEdit(ToQ(metadata.Get(spec.tag)), page);
+      edit->setObjectName(QString::fromUtf8(spec.tag.data(), static_cast<qsizetype>(spec.tag.size())));
       form->addRow(spec.label, edit);
       fields_.push_back({spec.tag, edit});
     }
@@ -57,6 +59,7 @@ CMetadataSheet::CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent)
 
   QFormLayout* survey = add_page("Survey", kSurvey);
   comments_ = new QPlainTextEdit(survey->parentWidget());
+  comments_->setObjectName("COMMENTS");
   comments_->setTabChangesFocus(true);
   comments_->setPlainText(ToQ(metadata.Get(kComments)).replace("\r\n", "\n"));
   survey->addRow("&Comments", comments_);

@@ -17,7 +17,7 @@ namespace tervalon::gui {
 
 class CMetadataSheet : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent = nullptr);
 
   // The strings as accepted (comment lines end in CR LF); the starting strings until OK.
@@ -25,7 +25,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   struct Field {
     std::string_view tag;
     QLineEdit* edit;

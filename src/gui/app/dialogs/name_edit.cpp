@@ -11,7 +11,7 @@ namespace {
 
 // Rewrites every edit at once: the line edit takes the fixed text and cursor as they come back.
 class NameValidator : public QValidator {
-public:
+ public:
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override {
     const EditedName e = FilterEditedName(input.left(pos).toStdString(), input.mid(pos).toStdString());
@@ -24,11 +24,16 @@ public:
 }  // namespace
 
 CNameEdit::CNameEdit(QWidget* parent) : QLineEdit(parent) {
+  setObjectName("name");
   setValidator(new NameValidator(this));
 }
 
-void CNameEdit::SetInitialText(const QString& text) { setText(QString::fromStdString(CutExtension(text.toStdString()))); }
+void CNameEdit::SetInitialText(const QString& text) {
+  setText(QString::fromStdString(CutExtension(text.toStdString())));
+}
 
-std::string CNameEdit::Name() const { return text().toStdString(); }
+std::string CNameEdit::Name() const {
+  return text().toStdString();
+}
 
 }  // namespace tervalon::gui

@@ -9,7 +9,7 @@ namespace tervalon::gui {
 
 class CNameEdit : public QLineEdit {
   Q_OBJECT
-public:
+ public:
   explicit CNameEdit(QWidget* parent = nullptr);
 
   // Shows `text` as the starting name: "survey1.srd" shows as "survey1".

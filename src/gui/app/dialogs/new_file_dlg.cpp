@@ -23,7 +23,9 @@ CNewFileDlg::CNewFileDlg(const ProjectFile& project, const QString& name, Mode m
   layout->addWidget(buttons_);
 }
 
-std::string CNewFileDlg::Name() const { return name_->Name(); }
+std::string CNewFileDlg::Name() const {
+  return name_->Name();
+}
 
 void CNewFileDlg::accept() {
   if (AcceptDocumentName(project_, name_)) QDialog::accept();

@@ -17,7 +17,7 @@ class CNameEdit;
 
 class CNewFileDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   enum class Mode { New, Rename };
 
   // `name` is the proposed name (New) or the document's current name (Rename).
@@ -27,7 +27,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   const ProjectFile& project_;
   CNameEdit* name_;
   QDialogButtonBox* buttons_;

@@ -19,8 +19,8 @@ CNewMapDlg::CNewMapDlg(const ProjectFile& project, QWidget* parent)
     : QDialog(parent),
       project_(project),
       name_(new CNameEdit(this)),
-      width_(MakeNumberField(0, kMaxFieldGrids, kInitialMapSide, this)),
-      height_(MakeNumberField(0, kMaxFieldGrids, kInitialMapSide, this)) {
+      width_(MakeNumberField("mapWidth", 0, kMaxFieldGrids, kInitialMapSide, this)),
+      height_(MakeNumberField("mapHeight", 0, kMaxFieldGrids, kInitialMapSide, this)) {
   setWindowTitle("New Map");
   auto* form = new QFormLayout;
   form->addRow("Map &Name", name_);
@@ -33,9 +33,15 @@ CNewMapDlg::CNewMapDlg(const ProjectFile& project, QWidget* parent)
   layout->addWidget(buttons_);
 }
 
-std::string CNewMapDlg::Name() const { return name_->Name(); }
-int CNewMapDlg::MapWidth() const { return width_->value(); }
-int CNewMapDlg::MapHeight() const { return height_->value(); }
+std::string CNewMapDlg::Name() const {
+  return name_->Name();
+}
+int CNewMapDlg::MapWidth() const {
+  return width_->value();
+}
+int CNewMapDlg::MapHeight() const {
+  return height_->value();
+}
 
 void CNewMapDlg::accept() {
   if (!AcceptDocumentName(project_, name_)) return;

@@ -17,7 +17,7 @@ class CNameEdit;
 
 class CNewMapDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit CNewMapDlg(const ProjectFile& project, QWidget* parent = nullptr);
 
   std::string Name() const;
@@ -26,7 +26,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   const ProjectFile& project_;
   CNameEdit* name_;
   QSpinBox* width_;

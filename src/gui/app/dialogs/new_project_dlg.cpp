@@ -24,7 +24,9 @@ CNewProjectDlg::CNewProjectDlg(std::filesystem::path data_directory, QWidget* pa
   layout->addWidget(buttons_);
 }
 
-std::string CNewProjectDlg::Name() const { return name_->Name(); }
+std::string CNewProjectDlg::Name() const {
+  return name_->Name();
+}
 
 void CNewProjectDlg::accept() {
   const std::string_view refusal = CheckNewProjectName(data_directory_, name_->Name());

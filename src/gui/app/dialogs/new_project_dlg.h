@@ -13,7 +13,7 @@ class CNameEdit;
 
 class CNewProjectDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   // `data_directory` is where the project's folder will be made.
   explicit CNewProjectDlg(std::filesystem::path data_directory, QWidget* parent = nullptr);
 
@@ -21,7 +21,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   std::filesystem::path data_directory_;
   CNameEdit* name_;
   QDialogButtonBox* buttons_;

@@ -18,13 +18,14 @@ CNewResDataDlg::CNewResDataDlg(const ProjectFile& project, QWidget* parent)
     : QDialog(parent), project_(project), name_(new CNameEdit(this)) {
   setWindowTitle("New Geophysics Data");
   const InstrumentRecord& defaults = project.Options().GridDefaults();
-  width_ = MakeNumberField(0, kMaxFieldMetres, defaults.default_grid_width, this);
-  height_ = MakeNumberField(0, kMaxFieldMetres, defaults.default_grid_height, this);
-  read_x_ = MakeNumberField(0, kMaxFieldReadings, defaults.read_per_h_unit, this);
-  read_y_ = MakeNumberField(0, kMaxFieldReadings, defaults.read_per_v_unit, this);
+  width_ = MakeNumberField("gridWidth", 0, kMaxFieldMetres, defaults.default_grid_width, this);
+  height_ = MakeNumberField("gridHeight", 0, kMaxFieldMetres, defaults.default_grid_height, this);
+  read_x_ = MakeNumberField("readX", 0, kMaxFieldReadings, defaults.read_per_h_unit, this);
+  read_y_ = MakeNumberField("readY", 0, kMaxFieldReadings, defaults.read_per_v_unit, this);
   actual_x_ = new QLineEdit(this);
   actual_y_ = new QLineEdit(this);
   for (QLineEdit* e : {actual_x_, actual_y_}) {
+    e->setObjectName(e == actual_x_ ? "actualX" : "actualY");
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight);
@@ -61,11 +62,21 @@ CNewResDataDlg::CNewResDataDlg(const ProjectFile& project, QWidget* parent)
   UpdateActualSize();
 }
 
-std::string CNewResDataDlg::Name() const { return name_->Name(); }
-int CNewResDataDlg::GridWidth() const { return width_->value(); }
-int CNewResDataDlg::GridHeight() const { return height_->value(); }
-int CNewResDataDlg::ReadPerMetreX() const { return read_x_->value(); }
-int CNewResDataDlg::ReadPerMetreY() const { return read_y_->value(); }
+std::string CNewResDataDlg::Name() const {
+  return name_->Name();
+}
+int CNewResDataDlg::GridWidth() const {
+  return width_->value();
+}
+int CNewResDataDlg::GridHeight() const {
+  return height_->value();
+}
+int CNewResDataDlg::ReadPerMetreX() const {
+  return read_x_->value();
+}
+int CNewResDataDlg::ReadPerMetreY() const {
+  return read_y_->value();
+}
 
 void CNewResDataDlg::UpdateActualSize() {
   actual_x_->setText(QString::number(qint64{width_->value()} * read_x_->value()));
@@ -78,11 +89,20 @@ void CNewResDataDlg::accept() {
   if (!check.Ok()) {
     QWidget* field = nullptr;
     switch (check.field) {
-      case DialogField::GridWidth: field = width_; break;
-      case DialogField::GridHeight: field = height_; break;
-      case DialogField::ReadX: field = read_x_; break;
-      case DialogField::ReadY: field = read_y_; break;
-      default: break;
+      case DialogField::GridWidth:
+        field = width_;
+        break;
+      case DialogField::GridHeight:
+        field = height_;
+        break;
+      case DialogField::ReadX:
+        field = read_x_;
+        break;
+      case DialogField::ReadY:
+        field = read_y_;
+        break;
+      default:
+        break;
     }
     Refuse(check.message, field);
     return;

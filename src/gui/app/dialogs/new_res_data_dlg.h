@@ -19,7 +19,7 @@ class CNameEdit;
 
 class CNewResDataDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   // Starts from the project's current grid defaults (its manual-entry instrument record).
   explicit CNewResDataDlg(const ProjectFile& project, QWidget* parent = nullptr);
 
@@ -31,7 +31,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   void UpdateActualSize();
 
   const ProjectFile& project_;

@@ -17,12 +17,12 @@ CNewViewDlg::CNewViewDlg(const ProjectFile& project, QWidget* parent)
     : QDialog(parent), project_(project), name_(new CNameEdit(this)) {
   setWindowTitle("New View");
   const InstrumentRecord& defaults = project.Options().GridDefaults();
-  view_width_ = MakeNumberField(0, kMaxFieldGrids, 1, this);
-  view_height_ = MakeNumberField(0, kMaxFieldGrids, 1, this);
-  grid_width_ = MakeNumberField(0, kMaxFieldMetres, defaults.default_grid_width, this);
-  grid_height_ = MakeNumberField(0, kMaxFieldMetres, defaults.default_grid_height, this);
-  read_x_ = MakeNumberField(0, kMaxFieldReadings, defaults.read_per_h_unit, this);
-  read_y_ = MakeNumberField(0, kMaxFieldReadings, defaults.read_per_v_unit, this);
+  view_width_ = MakeNumberField("viewWidth", 0, kMaxFieldGrids, 1, this);
+  view_height_ = MakeNumberField("viewHeight", 0, kMaxFieldGrids, 1, this);
+  grid_width_ = MakeNumberField("gridWidth", 0, kMaxFieldMetres, defaults.default_grid_width, this);
+  grid_height_ = MakeNumberField("gridHeight", 0, kMaxFieldMetres, defaults.default_grid_height, this);
+  read_x_ = MakeNumberField("readX", 0, kMaxFieldReadings, defaults.read_per_h_unit, this);
+  read_y_ = MakeNumberField("readY", 0, kMaxFieldReadings, defaults.read_per_v_unit, this);
 
   auto* grid = new QGridLayout;
   grid->addWidget(MakeLabel("&Name", name_, this), 0, 0);
@@ -50,13 +50,27 @@ CNewViewDlg::CNewViewDlg(const ProjectFile& project, QWidget* parent)
   layout->addWidget(buttons_);
 }
 
-std::string CNewViewDlg::Name() const { return name_->Name(); }
-int CNewViewDlg::ViewWidth() const { return view_width_->value(); }
-int CNewViewDlg::ViewHeight() const { return view_height_->value(); }
-int CNewViewDlg::GridWidth() const { return grid_width_->value(); }
-int CNewViewDlg::GridHeight() const { return grid_height_->value(); }
-int CNewViewDlg::ReadPerMetreX() const { return read_x_->value(); }
-int CNewViewDlg::ReadPerMetreY() const { return read_y_->value(); }
+std::string CNewViewDlg::Name() const {
+  return name_->Name();
+}
+int CNewViewDlg::ViewWidth() const {
+  return view_width_->value();
+}
+int CNewViewDlg::ViewHeight() const {
+  return view_height_->value();
+}
+int CNewViewDlg::GridWidth() const {
+  return grid_width_->value();
+}
+int CNewViewDlg::GridHeight() const {
+  return grid_height_->value();
+}
+int CNewViewDlg::ReadPerMetreX() const {
+  return read_x_->value();
+}
+int CNewViewDlg::ReadPerMetreY() const {
+  return read_y_->value();
+}
 
 void CNewViewDlg::accept() {
   if (!AcceptDocumentName(project_, name_)) return;
@@ -65,13 +79,26 @@ void CNewViewDlg::accept() {
   if (!check.Ok()) {
     QWidget* field = nullptr;
     switch (check.field) {
-      case DialogField::ViewWidth: field = view_width_; break;
-      case DialogField::ViewHeight: field = view_height_; break;
-      case DialogField::GridWidth: field = grid_width_; break;
-      case DialogField::GridHeight: field = grid_height_; break;
-      case DialogField::ReadX: field = read_x_; break;
-      case DialogField::ReadY: field = read_y_; break;
-      default: break;
+      case DialogField::ViewWidth:
+        field = view_width_;
+        break;
+      case DialogField::ViewHeight:
+        field = view_height_;
+        break;
+      case DialogField::GridWidth:
+        field = grid_width_;
+        break;
+      case DialogField::GridHeight:
+        field = grid_height_;
+        break;
+      case DialogField::ReadX:
+        field = read_x_;
+        break;
+      case DialogField::ReadY:
+        field = read_y_;
+        break;
+      default:
+        break;
     }
     Refuse(check.message, field);
     return;

@@ -18,7 +18,7 @@ class CNameEdit;
 
 class CNewViewDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   // Starts at 1 by 1 grids of the project's current grid defaults.
   explicit CNewViewDlg(const ProjectFile& project, QWidget* parent = nullptr);
 
@@ -32,7 +32,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   const ProjectFile& project_;
   CNameEdit* name_;
   QSpinBox* view_width_;

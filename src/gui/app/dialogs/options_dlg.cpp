@@ -31,7 +31,9 @@ constexpr int kComPorts = 8;
 constexpr int kMaxRangeField = 9999999;  // beyond the accepted range, so an out-of-range entry is refused in words
 constexpr int kBaudRateSlots = 20;
 
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -40,36 +42,44 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   setWindowTitle("Options...");
 
   directory_ = new QLineEdit(QString::fromStdString(options.directory.string()), this);
+  directory_->setObjectName("directory");
   directory_->setEnabled(mode == Mode::Application);
-  magnification_ = MakeNumberField(0, kMaxMagnificationField, options.default_display.cell_size, this);
+  magnification_ = MakeNumberField("magnification", 0, kMaxMagnificationField, options.default_display.cell_size, this);
   slider_ = new QSlider(Qt::Horizontal, this);
+  slider_->setObjectName("magnificationSlider");
   slider_->setRange(kMinMagnification, kMaxMagnification);
   slider_->setValue(std::clamp<int>(options.default_display.cell_size, kMinMagnification, kMaxMagnification));
   invalid_colour_ = new QComboBox(this);
+  invalid_colour_->setObjectName("invalidColour");
   for (std::string_view name : kInvalidColourNames) invalid_colour_->addItem(ToQ(name));
-  invalid_colour_->setCurrentIndex(options.invalid_colour >= 0 && options.invalid_colour < invalid_colour_->count()
-                                       ? options.invalid_colour
-                                       : 0);
+  invalid_colour_->setCurrentIndex(
+      options.invalid_colour >= 0 && options.invalid_colour < invalid_colour_->count() ? options.invalid_colour : 0);
   invalid_trans_ = new QCheckBox("Invalid &Transparent on PNG", this);
+  invalid_trans_->setObjectName("invalidTrans");
   invalid_trans_->setChecked(options.invalid_trans != 0);
 
   auto* decimals_box = new QGroupBox("Decimal Places For Data", this);
   auto* decimals_row = new QHBoxLayout(decimals_box);
   const char* decimal_texts[] = {"&Zero", "O&ne", "T&wo"};
+  const char* decimal_names[] = {"decimalsZero", "decimalsOne", "decimalsTwo"};
   for (size_t i = 0; i < decimals_.size(); ++i) {
     decimals_[i] = new QRadioButton(decimal_texts[i], decimals_box);
+    decimals_[i]->setObjectName(decimal_names[i]);
     decimals_row->addWidget(decimals_[i]);
   }
   decimals_[options.data_dp >= 0 && options.data_dp <= 2 ? static_cast<size_t>(options.data_dp) : 0]->setChecked(true);
 
   // The hardware list leaves out manual entry; the settings list has every instrument.
   hardware_ = new QComboBox(this);
+  hardware_->setObjectName("hardware");
   hardware_->addItem(QString());
-  for (int i = 0; i < kManualEntry; ++i) hardware_->addItem(QString::fromStdString(options.instruments[i].display_name));
+  for (int i = 0; i < kManualEntry; ++i)
+    hardware_->addItem(QString::fromStdString(options.instruments[i].display_name));
   hardware_->setCurrentIndex(options.default_instrument >= 0 && options.default_instrument < kManualEntry
                                  ? options.default_instrument + 1
                                  : 0);
   settings_for_ = new QComboBox(this);
+  settings_for_->setObjectName("settingsFor");
   for (const InstrumentRecord& r : options.instruments) settings_for_->addItem(QString::fromStdString(r.display_name));
 
   auto* top = new QFormLayout;
@@ -85,16 +95,19 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   lists->addRow("Default &Settings For:", settings_for_);
 
   auto* group = new QGroupBox("Import Hardware Settings", this);
-  grid_width_ = MakeNumberField(0, kMaxFieldMetres, 0, group);
-  grid_height_ = MakeNumberField(0, kMaxFieldMetres, 0, group);
-  read_x_ = MakeNumberField(0, kMaxFieldReadings, 0, group);
-  read_y_ = MakeNumberField(0, kMaxFieldReadings, 0, group);
+  grid_width_ = MakeNumberField("gridWidth", 0, kMaxFieldMetres, 0, group);
+  grid_height_ = MakeNumberField("gridHeight", 0, kMaxFieldMetres, 0, group);
+  read_x_ = MakeNumberField("readX", 0, kMaxFieldReadings, 0, group);
+  read_y_ = MakeNumberField("readY", 0, kMaxFieldReadings, 0, group);
   zero_drift_ = new QCheckBox(group);
+  zero_drift_->setObjectName("zeroDrift");
   com_port_ = new QComboBox(group);
+  com_port_->setObjectName("comPort");
   for (int port = 1; port <= kComPorts; ++port) com_port_->addItem(QString("COM%1").arg(port));
   baud_rate_ = new QComboBox(group);
-  range_low_ = MakeNumberField(-kMaxRangeField, kMaxRangeField, 0, group);
-  range_high_ = MakeNumberField(-kMaxRangeField, kMaxRangeField, 0, group);
+  baud_rate_->setObjectName("baudRate");
+  range_low_ = MakeNumberField("rangeLow", -kMaxRangeField, kMaxRangeField, 0, group);
+  range_high_ = MakeNumberField("rangeHigh", -kMaxRangeField, kMaxRangeField, 0, group);
   auto* g = new QGridLayout(group);
   g->addWidget(MakeLabel("Default &Grid Size:", grid_width_, group), 0, 0);
   g->addWidget(grid_width_, 0, 1);
@@ -122,9 +135,8 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   layout->addWidget(group);
   layout->addWidget(MakeDialogButtons(this, "options"));
 
-  const int first = options.default_instrument >= 0 && options.default_instrument < kInstrumentCount
-                        ? options.default_instrument
-                        : 0;
+  const int first =
+      options.default_instrument >= 0 && options.default_instrument < kInstrumentCount ? options.default_instrument : 0;
   settings_for_->setCurrentIndex(first);
   ShowInstrument(first);
 
@@ -188,16 +200,27 @@ bool COptionsDlg::CheckShownInstrument() {
   if (check.Ok()) return true;
   QWidget* field = nullptr;
   switch (check.field) {
-    case DialogField::RangeLow: field = range_low_; break;
-    case DialogField::RangeHigh: field = range_high_; break;
+    case DialogField::RangeLow:
+      field = range_low_;
+      break;
+    case DialogField::RangeHigh:
+      field = range_high_;
+      break;
     case DialogField::GridWidth:
       grid_width_->setEnabled(true);  // a fixed width that is refused must still be mendable
       field = grid_width_;
       break;
-    case DialogField::GridHeight: field = grid_height_; break;
-    case DialogField::ReadX: field = read_x_; break;
-    case DialogField::ReadY: field = read_y_; break;
-    default: break;
+    case DialogField::GridHeight:
+      field = grid_height_;
+      break;
+    case DialogField::ReadX:
+      field = read_x_;
+      break;
+    case DialogField::ReadY:
+      field = read_y_;
+      break;
+    default:
+      break;
   }
   Refuse(check.message, field);
   return false;
@@ -223,8 +246,7 @@ void COptionsDlg::accept() {
   // A project's directory is its own folder and is not edited here.
   if (mode_ == Mode::Application) {
     const std::filesystem::path entered = directory_->text().trimmed().toStdString();
-    const std::optional<std::filesystem::path> directory =
-        ChooseDataDirectory(AppPrompter(), edit_.directory, entered);
+    const std::optional<std::filesystem::path> directory = ChooseDataDirectory(AppPrompter(), edit_.directory, entered);
     if (!directory) return;
     edit_.directory = *directory;
   }

@@ -19,7 +19,7 @@ namespace tervalon::gui {
 
 class COptionsDlg : public QDialog {
   Q_OBJECT
-public:
+ public:
   enum class Mode { Application, Project };
 
   COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
 
   void accept() override;
 
-private:
+ private:
   void ShowInstrument(int index);
   // The shown instrument's fields written into `record`.
   void ReadInstrumentFields(InstrumentRecord& record) const;
