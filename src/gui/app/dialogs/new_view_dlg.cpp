@@ -40,7 +40,7 @@ CNewViewDlg::CNewViewDlg(const ProjectFile& project, QWidget* parent)
   grid->addWidget(MakeLabel("&Readings Per Metre", read_x_, this), 4, 0);
   grid->addWidget(MakeLabel("&X", read_x_, this), 4, 1);
   grid->addWidget(read_x_, 4, 2);
-  grid->addWidget(MakeLabel("Y", read_y_, this), 4, 3);
+  grid->addWidget(MakeLabel("&Y", read_y_, this), 4, 3);
   grid->addWidget(read_y_, 4, 4);
 
   buttons_ = MakeDialogButtons(this, "view");
