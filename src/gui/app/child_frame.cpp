@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 
+#include "core/app/project_tree.h"
 #include "gui/app/doc_template.h"
+#include "gui/app/project_bar.h"
 #include "gui/model/tervalon_doc.h"
 
 namespace tervalon::gui {
@@ -11,6 +13,7 @@ CChildFrame::CChildFrame(CTervalonDoc* doc, QWidget* parent) : QMdiSubWindow(par
   setAttribute(Qt::WA_DeleteOnClose);
   doc->SetFrame(this);
   setWidget(doc->CreateView(this));
+  if (const SectionInfo* section = SectionOf(doc->Type())) setWindowIcon(CProjectBar::ImageIcon(section->image));
   connect(doc, &CTervalonDoc::TitleChanged, this, &CChildFrame::UpdateCaption);
   connect(doc, &CTervalonDoc::ModifiedChanged, this, &CChildFrame::UpdateCaption);
   UpdateCaption();

@@ -89,8 +89,10 @@ void CProjectBar::Rebuild(const ProjectFile& project) {
   QStringList expanded;
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) CollectExpanded(tree_->topLevelItem(i), expanded);
   if (expand_root_) {
+    // A project just opened shows its root and its sections, so its documents are in sight.
     expand_root_ = false;
     expanded << QString::fromStdString(project.Name());
+    for (int type = kGeoData; type <= kBScan; ++type) expanded << QString::fromUtf8(SectionOf(type)->name.data());
   }
   const QString selected = SelectedText();
   tree_->clear();

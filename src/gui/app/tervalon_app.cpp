@@ -13,6 +13,7 @@
 #include "gui/app/child_frame.h"
 #include "gui/app/doc_template.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/project_bar.h"
 #include "gui/gridedit/res_data_doc.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
@@ -69,6 +70,7 @@ bool CTervalonApp::InitInstance(const QStringList& arguments) {
   LoadSettings();
   RegisterTemplates();
   frame_ = std::make_unique<CMainFrame>(*this);
+  QApplication::setWindowIcon(CProjectBar::ImageIcon(0));
   for (const QString& arg : arguments) {
     if (arg.startsWith('-')) continue;  // platform options Qt did not take
     OpenDocumentFile(fs::path(arg.toStdString()));
