@@ -38,14 +38,29 @@ SheetPoint SpreadsheetLayout::NearestCell(SheetPoint p) const {
   return {std::clamp(x, 0, std::max(columns_ - 1, 0)), std::clamp(y, 0, std::max(rows_ - 1, 0))};
 }
 
+namespace {
+
+IndexRange Touched(int start, int length, int cell, int count) {
+  if (length <= 0 || count == 0) return {};
+  return {std::max(FloorDiv(start - SpreadsheetLayout::kMargin, cell), 0),
+          std::min(FloorDiv(start + length - 1 - SpreadsheetLayout::kMargin, cell), count - 1)};
+}
+
+}  // namespace
+
+IndexRange SpreadsheetLayout::VisibleColumns(int left, int width) const {
+  return Touched(left, width, kCellWidth, columns_);
+}
+
+IndexRange SpreadsheetLayout::VisibleRows(int top, int height) const {
+  return Touched(top, height, kCellHeight, rows_);
+}
+
 CellSpan SpreadsheetLayout::Visible(SheetRect window) const {
-  if (window.width <= 0 || window.height <= 0 || columns_ == 0 || rows_ == 0) return {};
-  const int x0 = std::max(FloorDiv(window.left - kMargin, kCellWidth), 0);
-  const int y0 = std::max(FloorDiv(window.top - kMargin, kCellHeight), 0);
-  const int x1 = std::min(FloorDiv(window.left + window.width - 1 - kMargin, kCellWidth), columns_ - 1);
-  const int y1 = std::min(FloorDiv(window.top + window.height - 1 - kMargin, kCellHeight), rows_ - 1);
-  if (x1 < x0 || y1 < y0) return {};
-  return {x0, y0, x1, y1};
+  const IndexRange columns = VisibleColumns(window.left, window.width);
+  const IndexRange rows = VisibleRows(window.top, window.height);
+  if (columns.IsEmpty() || rows.IsEmpty()) return {};
+  return {columns.first, rows.first, columns.last, rows.last};
 }
 
 SheetScrollSizes SpreadsheetLayout::ScrollSizes() const {

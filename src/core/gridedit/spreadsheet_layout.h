@@ -45,6 +45,14 @@ struct CellSpan {
 // The span between two cells given in any order.
 CellSpan SpanBetween(SheetPoint a, SheetPoint b);
 
+// Consecutive columns or rows first..last; empty when last < first.
+struct IndexRange {
+  int first = 0;
+  int last = -1;
+  bool IsEmpty() const { return last < first; }
+  friend bool operator==(const IndexRange&, const IndexRange&) = default;
+};
+
 // What the scroll bars of the sheet need: the whole extent, one page and one line.
 struct SheetScrollSizes {
   SheetSize total;
@@ -75,6 +83,10 @@ class SpreadsheetLayout {
   // The cell under a position, or the nearest cell of the edge when the position lies outside
   // them. Only meaningful for a sheet with cells.
   SheetPoint NearestCell(SheetPoint p) const;
+  // The columns that a strip of the sheet from `left`, `width` units wide, touches, and the rows
+  // of a strip from `top`, `height` units high.
+  IndexRange VisibleColumns(int left, int width) const;
+  IndexRange VisibleRows(int top, int height) const;
   // The cells a window onto the sheet touches; empty when it touches none.
   CellSpan Visible(SheetRect window) const;
   // Total (columns x 50 + 50) by (rows x 20 + 50), page 500 by 200, line 50 by 20.

@@ -63,6 +63,10 @@ TEST(SpreadsheetLayout, VisibleRangeCoversOnlyTheCellsTheWindowTouches) {
   const SpreadsheetLayout small(2, 2);
   EXPECT_TRUE(small.Visible({125, 0, 200, 200}).IsEmpty());
   EXPECT_TRUE(SpreadsheetLayout(0, 0).Visible({0, 0, 500, 500}).IsEmpty());
+  // A strip of the top margin still has its columns (their numbers are drawn there), no rows.
+  EXPECT_EQ(big.VisibleColumns(100, 100), (IndexRange{1, 3}));
+  EXPECT_TRUE(big.VisibleRows(0, 25).IsEmpty());
+  EXPECT_EQ(big.VisibleRows(0, 26), (IndexRange{0, 0}));
 }
 
 TEST(SpreadsheetLayout, ScrollSizes) {
