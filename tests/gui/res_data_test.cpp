@@ -181,6 +181,21 @@ TEST_F(ResDataTest, SelectingCountsTheScrollPosition) {
   EXPECT_EQ(v.Selection(), (CellSpan{1, 1, 3, 4}));
 }
 
+TEST_F(ResDataTest, DraggingBelowTheWindowScrollsOnAndSelectsFurther) {
+  CResData& v = Make(10, 200);
+  QTest::mousePress(Port(), Qt::LeftButton, {}, {30, 30});
+  QTest::mouseMove(Port(), {30, Port()->height() + 30});
+  const int first = v.Selection().y1;
+  QTest::qWait(300);
+  EXPECT_GT(V()->value(), 0);
+  EXPECT_GT(v.Selection().y1, first);
+  QTest::mouseRelease(Port(), Qt::LeftButton, {}, {30, Port()->height() + 30});
+  const int scrolled = V()->value();
+  QTest::qWait(150);
+  EXPECT_EQ(V()->value(), scrolled);  // released: the scrolling stops
+  EXPECT_EQ(v.Selection().x1, 0);
+}
+
 TEST_F(ResDataTest, NewContentResizesTheSheetAndDropsASelectionThatNoLongerFits) {
   CResData& v = Make(10, 10, {600, 400});
   QTest::mousePress(Port(), Qt::LeftButton, {}, {30, 30});

@@ -114,7 +114,8 @@ QCursor CTervDataView::ModeCursor(int key) {
   const double c = kHotSpot.x() + 0.5;
   Stroke(p, Lines({{0.5, c, c - 3, c}, {c + 3, c, 18.5, c}, {c, 0.5, c, c - 3}, {c, c + 3, c, 18.5}}));
   bool filled = false;
-  Stroke(p, Sign(key, filled), filled);
+  const QPainterPath sign = Sign(key, filled);
+  Stroke(p, sign, filled);
   if (const int n = NumeralOf(key)) Stroke(p, Numeral(n));
   p.end();
   return QCursor(pixmap, kHotSpot.x(), kHotSpot.y());
