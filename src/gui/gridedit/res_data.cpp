@@ -1,5 +1,6 @@
 #include "gui/gridedit/res_data.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kAutoScrollMs = 50;
 constexpr int kNumberOffset = 5;  // column numbers start 5 below the top, row numbers 5 from the left
+constexpr double kSmallestNumberPoints = 5.0;
+constexpr int kSmallestNumberPixels = 7;
 
 QRect ToQRect(const SheetRect& r) {
   return {r.left, r.top, r.width, r.height};
@@ -91,11 +94,26 @@ void CResData::Draw(QPainter& painter, const QRect& area) const {
                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString::number(x + 1));
     }
   }
-  if (area.left() < kMargin) {
+  if (area.left() < kMargin && !rows.IsEmpty()) {
+    // Row numbers of four and more digits would run into the first column: the font shrinks for
+    // the whole sheet (by its largest number, so it does not change while scrolling).
+    painter.save();
+    QFont font = painter.font();
+    const int widest = QFontMetrics(font).horizontalAdvance(QString::number(layout.Rows()));
+    const int room = kMargin - kNumberOffset - 1;
+    if (widest > room) {
+      if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(font.pointSizeF() * room / widest, kSmallestNumberPoints));
+      } else {
+        font.setPixelSize(std::max(font.pixelSize() * room / widest, kSmallestNumberPixels));
+      }
+      painter.setFont(font);
+    }
     for (int y = rows.first; y <= rows.last; ++y) {
       painter.drawText(QRect(kNumberOffset, SpreadsheetLayout::RowTop(y), kMargin - kNumberOffset, kH),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, QString::number(y + 1));
     }
+    painter.restore();
   }
   if (columns.IsEmpty() || rows.IsEmpty()) return;
 
