@@ -1,0 +1,78 @@
+#include "core/demo/demo_survey.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/doc_types.h"
+#include "core/model/geo_data_file.h"
+#include "core/model/project_file.h"
+#include "core/platform/prompter.h"
+#include "support/temp_dir.h"
+
+namespace tervalon {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DemoSurvey, WritesTheSameReadableProjectEveryTime) {
+  test::TempDir dir;
+  RecordingPrompter prompter;
+  std::string error;
+  ASSERT_TRUE(WriteDemoSurvey(dir / "a", "Demo", prompter, error)) << error;
+  ASSERT_TRUE(WriteDemoSurvey(dir / "b", "Demo", prompter, error)) << error;
+  EXPECT_FALSE(WriteDemoSurvey(dir / "a", "Demo", prompter, error));
+  EXPECT_EQ(error, "Error: A Project With That Name Already Exists");
+
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir / "a" / "Demo")) {
+    ++files;
+    EXPECT_EQ(test::ReadBytes(e.path()), test::ReadBytes(dir / "b" / "Demo" / e.path().filename())) << e.path();
+  }
+  ProjectFile project(prompter);
+  ASSERT_TRUE(project.OpenProject(dir / "a" / "Demo" / "Demo.spr"));
+  EXPECT_EQ(project.Documents().size() + 1, files);
+  ASSERT_NE(project.FindEntry("Mag01"), nullptr);
+  EXPECT_EQ(project.FindEntry("Mag01")->grid_width, 160);
+  EXPECT_EQ(project.FindEntry("Mag01")->read_per_h_unit, 8);
+  EXPECT_EQ(project.FindEntry("Res04")->grid_width, 20);
+  EXPECT_EQ(project.FindEntry("MagMap")->type, kMap);
+  EXPECT_TRUE(prompter.Entries().empty());
+
+  GeoDataFile mag;
+  ASSERT_EQ(mag.Read(dir / "a" / "Demo" / "Mag01.srd"), GeoDataReadResult::Ok);
+  EXPECT_EQ(mag.order.bi_directional, 1);
+  EXPECT_EQ(mag.order.set, 1);
+}
+
+// The faults and features the demo exists to show are really in the readings.
+TEST(DemoSurvey, ReadingsCarryTheFeaturesAndTheFaults) {
+  DataGrid g;
+  ASSERT_TRUE(MakeDemoGrid("Mag02", g));
+  // Stripes: traverses walked back read about 1 nT higher than those walked out.
+  int64_t out_sum = 0, back_sum = 0, n_out = 0, n_back = 0;
+  int32_t highest = INT32_MIN, lowest = INT32_MAX;
+  for (int y = 0; y < g.Height(); ++y)
+    for (int x = 0; x < g.Width(); ++x) {
+      const CellValue c = g.GetValue(x, y);
+      if (c.state != 0) continue;
+      (y % 2 ? back_sum : out_sum) += c.value;
+      ++(y % 2 ? n_back : n_out);
+      highest = std::max(highest, c.value);
+      lowest = std::min(lowest, c.value);
+    }
+  const double offset = double(back_sum) / n_back - double(out_sum) / n_out;
+  EXPECT_GT(offset, 60);  // hundredths of nT
+  EXPECT_LT(offset, 140);
+  EXPECT_GT(highest, 3000);  // iron
+  EXPECT_LT(lowest, -800);   // its negative lobe
+  DataGrid last;
+  ASSERT_TRUE(MakeDemoGrid("Mag06", last));
+  EXPECT_EQ(last.CountEmpty(), 3 * 160);  // left unfinished
+  DataGrid res;
+  ASSERT_TRUE(MakeDemoGrid("Res01", res));
+  EXPECT_EQ(res.Width(), 20);
+  EXPECT_GT(res.GetValue(10, 14).value, 3500);  // on the wall
+  EXPECT_FALSE(MakeDemoGrid("Nope", res));
+}
+
+}  // namespace
+}  // namespace tervalon
