@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -22,6 +23,23 @@ QString PageOf(const QString& topic) { return QStringLiteral("qrc:/help/%1.html"
 
 QPointer<QTextBrowser> g_window;
 }  // namespace
+
+QIcon HelpIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(45, 95, 170));
+  p.drawEllipse(QRectF(2, 2, 28, 28));
+  QFont f;
+  f.setPixelSize(22);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+  return QIcon(pm);
+}
 
 bool HasHelpTopic(const QString& topic) {
   InitHelpResources();

@@ -2,6 +2,7 @@
 // Help topics ("tervmain", "resdat", ...) are HTML pages compiled into the program and shown in
 // one help window; F1 and every dialog's Help button call ShowHelp with their topic.
 
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -12,5 +13,7 @@ namespace tervalon::gui {
 void ShowHelp(const QString& topic, QWidget* parent = nullptr);
 // True when a page exists for the topic.
 bool HasHelpTopic(const QString& topic);
+// The icon of help commands and buttons: a question mark in a blue disc.
+QIcon HelpIcon();
 
 }  // namespace tervalon::gui

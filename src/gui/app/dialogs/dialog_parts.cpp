@@ -20,9 +20,11 @@ QDialogButtonBox* MakeDialogButtons(QDialog* dialog, const QString& help_topic) 
   auto* box = new QDialogButtonBox(buttons, dialog);
   QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  if (!help_topic.isEmpty())
+  if (!help_topic.isEmpty()) {
+    box->button(QDialogButtonBox::Help)->setIcon(HelpIcon());
     QObject::connect(box, &QDialogButtonBox::helpRequested, dialog,
                      [dialog, help_topic] { ShowHelp(help_topic, dialog); });
+  }
   return box;
 }
 
