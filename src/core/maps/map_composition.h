@@ -1,0 +1,38 @@
+#pragma once
+// Composing a map: the data grids placed on a MapGrid become one grid, block by block, cut to the
+// columns and rows that hold placed cells. The result is cached in the MapGrid and reused until a
+// placed grid's file changes.
+
+#include <cstdint>
+
+#include "core/model/data_grid.h"
+#include "core/model/data_order.h"
+#include "core/model/map_grid.h"
+
+namespace tervalon {
+
+class Clock;
+class ProjectFile;
+
+// Composes `map` into `target`. The grids are read from the files of their project entries; the
+// first placed geophysics data document in storage order (row by row from the top left) is the
+// reference: its project entry gives the block size gw x gh and the readings per unit, and grids
+// of another size or other surveyed readings per unit are left out (their blocks stay empty), as
+// are grids whose file cannot be read.
+//
+// The cached grid is reused, without looking at any file, when the map was composed before in the
+// same second of `clock`; in a later second it is reused unless a placed grid's file was modified
+// in or after the second of the last composition.
+//
+// Outputs, when given: `grid_width` and `grid_height` receive gw and gh (when a reference exists);
+// `order`, when its set flag is clear, receives the data order of the first placed grid, by column
+// and then by row, that matches the reference and has one. They are filled whether the cache was
+// used or not.
+//
+// Gives true when `target` received a composition. False when the map holds no placed cell or
+// the composed grid cannot be made (for instance no placed cell names a geophysics data document):
+// `target` and the cache then keep what they held.
+bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, const Clock& clock,
+                int16_t* grid_width = nullptr, int16_t* grid_height = nullptr, DataOrder* order = nullptr);
+
+}  // namespace tervalon
