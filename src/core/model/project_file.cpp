@@ -240,6 +240,8 @@ bool ProjectFile::EnsureProjectOf(const fs::path& path) {
   if (open_ && SameDirectory(dir, options_.directory)) return true;
   for (const auto& entry : SortedEntries(dir)) {
     if (IsProjectFileName(entry) && fs::is_regular_file(entry, ec)) {
+      // The documents of the project being replaced cannot stay open without it.
+      if (open_ && hooks_.close_all_documents && !hooks_.close_all_documents()) return false;
       OpenProject(entry);
       Refresh();
       return true;

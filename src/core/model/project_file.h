@@ -47,10 +47,12 @@ private:
   std::array<std::string, kCount> values_;
 };
 
-// What the window layer does for the project: close an open document (without saving), rebuild
-// the project tree, remember a project in the recent-file list. Any of them may be left empty.
+// What the window layer does for the project: close an open document (without saving), close
+// every open document before another project replaces this one (false when the user kept them),
+// rebuild the project tree, remember a project in the recent-file list. Any may be left empty.
 struct ProjectHooks {
   std::function<void(const std::string& name)> close_document;
+  std::function<bool()> close_all_documents;
   std::function<void()> refresh_tree;
   std::function<void(const std::filesystem::path& project_file)> add_recent_file;
 };

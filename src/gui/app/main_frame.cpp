@@ -40,6 +40,7 @@ CMainFrame::CMainFrame(CTervalonApp& app, QWidget* parent)
 
   ProjectHooks hooks;
   hooks.close_document = [this](const std::string& name) { CloseDocumentNamed(name); };
+  hooks.close_all_documents = [this] { return CloseAllDocuments(true); };
   hooks.refresh_tree = [this] { RebuildTree(); };
   hooks.add_recent_file = [this](const fs::path& p) { app_.AddRecentFile(p); };
   project_.SetHooks(std::move(hooks));
