@@ -4,6 +4,7 @@
 // colours_stale flag is set again. Also the stepping commands over processes, palettes and reversal.
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/display/palette.h"
 
@@ -17,9 +18,13 @@ inline constexpr int kProcessLinear = 1;
 inline constexpr int kProcessRelief = 2;  // faux relief when DisplaySettings::faux_relief is set
 inline constexpr int kProcessNonLinear = 3;
 
+// List texts "LINEAR", "RELIEF PLOT", "NON LINEAR" for processes 1 to 3; empty for other values.
+std::string_view ProcessName(int process);
+
 // When grid.colours_stale is set: computes every cell's colour by the settings' process (filling
 // the band table as the non-linear and faux-relief processes need), clears the flag and returns
 // true. Otherwise does nothing and returns false. Empty and invalid cells get the invalid colour.
+// A process value below 1 counts as linear and one above 3 as non-linear.
 // The bounds are used as they are (AutoRange is the caller's business). `threads` caps the worker
 // threads used for large grids: 0 lets the machine decide, 1 runs on the calling thread only; the
 // colours do not depend on it.

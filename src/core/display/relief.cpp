@@ -1,0 +1,302 @@
+#include "core/display/relief.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "core/display/palette.h"
+#include "core/display/recolour_support.h"
+#include "core/model/data_grid.h"
+#include "core/model/display_settings.h"
+
+namespace tervalon {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292;
+
+enum class Compare { kNe, kSe, kSw, kNw, kNwNe, kNeSe, kSwSe, kNwSw, kPair };
+enum Quadrant { kNW = 0, kNE = 1, kSW = 2, kSE = 3 };
+
+struct ComparisonRule {
+  Compare kind;
+  Quadrant p = kNW, q = kNW;  // for kPair
+};
+
+ComparisonRule RuleFor(int angle) {
+  switch (angle) {
+    case 45: return {Compare::kNe};
+    case 135: return {Compare::kSe};
+    case 225: return {Compare::kSw};
+    case 315: return {Compare::kNw};
+    case 0: return {Compare::kNwNe};
+    case 90: return {Compare::kNeSe};
+    case 180: return {Compare::kSwSe};
+    case 270: return {Compare::kNwSw};
+    default: break;
+  }
+  if (angle < 45) return {Compare::kPair, kNW, kNE};
+  if (angle < 90) return {Compare::kPair, kSE, kNE};
+  if (angle < 135) return {Compare::kPair, kNE, kSE};
+  if (angle < 180) return {Compare::kPair, kSW, kSE};
+  if (angle < 225) return {Compare::kPair, kSE, kSW};
+  if (angle < 270) return {Compare::kPair, kNW, kSW};
+  if (angle < 315) return {Compare::kPair, kSW, kNW};
+  return {Compare::kPair, kNE, kNW};
+}
+
+double Half(int32_t a, int32_t b) { return static_cast<double>(int64_t{a} + b) / 2.0; }
+
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
+
+}  // namespace
+
+QuadrantMeans QuadrantMeansAt(const DataGrid& grid, int x, int y) {
+  auto block = [&](int bx, int by) {
+    int64_t sum = 0;
+    int count = 0;
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) {
+        const DataPoint* p = grid.PointAt(bx + dx, by + dy);
+        if (p && p->state == kCellValid) {
+          sum += p->value;
+          ++count;
+        }
+      }
+    return count ? static_cast<int32_t>(sum / count) : 0;
+  };
+  return {block(x - 1, y - 1), block(x, y - 1), block(x - 1, y), block(x, y)};
+}
+
+ReliefLight::ReliefLight(const DisplaySettings& settings, int n)
+    : angle_(((settings.relief_h_angle % 360) + 360) % 360),  // any stored angle names a direction
+      elevation_(settings.relief_v_angle),
+      n_(n),
+      r_(static_cast<double>(int64_t{settings.high_value} - settings.low_value) * 0.125),
+      index_step_(90.0 / n) {
+  int a = angle_ % 90;
+  if (a > 45) a = 90 - a;
+  const double radians = a * kRadiansPerDegree;
+  v_ = r_ / std::cos(radians);
+  t_ = r_ * std::tan(radians);
+}
+
+double ReliefLight::ComparisonHeight(const QuadrantMeans& q) const {
+  const ComparisonRule rule = RuleFor(angle_);
+  switch (rule.kind) {
+    case Compare::kNe: return q.ne;
+    case Compare::kSe: return q.se;
+    case Compare::kSw: return q.sw;
+    case Compare::kNw: return q.nw;
+    case Compare::kNwNe: return Half(q.nw, q.ne);
+    case Compare::kNeSe: return Half(q.ne, q.se);
+    case Compare::kSwSe: return Half(q.sw, q.se);
+    case Compare::kNwSw: return Half(q.nw, q.sw);
+    case Compare::kPair: break;
+  }
+  const std::array<int32_t, 4> m = {q.nw, q.ne, q.sw, q.se};
+  const int32_t p = m[rule.p], qq = m[rule.q];
+  if (p == qq) return p;
+  const double d = static_cast<double>(std::abs(int64_t{p} - qq)) / 2.0;
+  const double s = std::sin(std::atan(d / r_));
+  return std::min(p, qq) + s * (p > qq ? r_ - t_ : t_) + (qq > p ? d : 0.0);
+}
+
+int ReliefLight::ShadeAngle(double m, const QuadrantMeans& q) const {
+  const double d = m - ComparisonHeight(q);
+  // With equal bounds V is 0: a level cell (d = 0) then has no slope rather than an undefined one.
+  const double ratio = d == 0.0 ? 0.0 : std::fabs(d) / v_;
+  const double sign = d < 0.0 ? -1.0 : 1.0;
+  return static_cast<int>(sign * std::atan(ratio) / kRadiansPerDegree + elevation_);
+}
+
+int ReliefLight::Index(const QuadrantMeans& q) const {
+  const int present = (q.nw != 0) + (q.ne != 0) + (q.sw != 0) + (q.se != 0);
+  if (present == 0) return 0;
+  const double m = static_cast<double>(int64_t{q.nw} + q.ne + q.sw + q.se) / present;
+  const int w = ShadeAngle(m, q);
+  if (w < 0 || w > 179) return 0;
+  const int a = w <= 90 ? w : 180 - w;
+  return std::min(static_cast<int>(a / index_step_), n_ - 1);
+}
+
+int ShadeIndex(int w, int n) {
+  if (w < 0 || w > 179) return 0;
+  const int a = w <= 90 ? w : 180 - w;
+  return std::min(static_cast<int>(a / (90.0 / n)), n - 1);
+}
+
+int32_t CellGradient(const DataGrid& grid, int x, int y) {
+  const DataPoint* c = grid.PointAt(x, y);
+  if (!c || c->state != kCellValid) return 0;
+  int64_t g = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const DataPoint* p = (dx || dy) ? grid.PointAt(x + dx, y + dy) : nullptr;
+      if (p && p->state == kCellValid) g = std::max(g, std::abs(int64_t{c->value} - p->value));
+    }
+  return Saturate(g);
+}
+
+RankRange FauxReliefRanks(int64_t n, int display_percentage) {
+  RankRange r{0, n - 1};
+  if (n <= 0) return r;
+  // Percentages below 0 would trim more readings than there are: at most n - 1 go.
+  const int64_t k = std::clamp<int64_t>((100 - display_percentage) * n / 100, 0, n - 1);
+  int64_t below = (n - 1) / 2, above = (n - 1) - below;
+  for (int64_t i = 0; i < k; ++i) {
+    if (below <= above) {
+      --r.hi;
+      --above;
+    } else {
+      ++r.lo;
+      --below;
+    }
+  }
+  return r;
+}
+
+void FauxReliefBands(int32_t lowest, int32_t highest, int n, std::span<int32_t> bands) {
+  bands[0] = lowest;
+  bands[static_cast<size_t>(n)] = highest;
+  const int64_t step = (int64_t{highest} - lowest) / n;
+  for (int i = 1; i < n; ++i)
+    bands[static_cast<size_t>(i)] = static_cast<int32_t>(bands[static_cast<size_t>(i - 1)] + step);
+}
+
+void ColourRelief(DataGrid& grid, const DisplaySettings& settings, int threads) {
+  const int n = PaletteSize(settings.palette);
+  const bool colours_valid = PaletteHasColours(settings.palette);
+  std::array<uint32_t, kMaxPaletteSize + 1> colour{};
+  for (int k = 0; k < n; ++k) colour[static_cast<size_t>(k)] = PaletteColour(settings.palette, k, false);
+  const uint32_t invalid = InvalidColour(settings);
+  const ReliefLight light(settings, n);
+  const int width = grid.Width(), height = grid.Height();
+  DataPoint* const cells = grid.Cells().data();
+
+  recolour::ForEachRowBlock(height, width, threads, [&](int y0, int y1) {
+    // Means of the 2 x 2 blocks whose top left cell is (i, j), i = -1 .. width - 1, at index i + 1,
+    // for the block rows j = y - 1 (above) and j = y (below) of row y.
+    std::vector<int32_t> above(static_cast<size_t>(width) + 1), below(above.size());
+    auto block_row = [&](int j, std::vector<int32_t>& out) {
+      const DataPoint* r0 = j >= 0 ? cells + static_cast<ptrdiff_t>(j) * width : nullptr;
+      const DataPoint* r1 = j + 1 < height ? cells + static_cast<ptrdiff_t>(j + 1) * width : nullptr;
+      int64_t prev_sum = 0;
+      int prev_count = 0;
+      for (int c = 0; c <= width; ++c) {
+        int64_t sum = 0;
+        int count = 0;
+        if (c < width) {
+          if (r0 && r0[c].state == kCellValid) sum += r0[c].value, ++count;
+          if (r1 && r1[c].state == kCellValid) sum += r1[c].value, ++count;
+        }
+        const int64_t s = prev_sum + sum;
+        const int k = prev_count + count;
+        out[static_cast<size_t>(c)] = k ? static_cast<int32_t>(s / k) : 0;
+        prev_sum = sum;
+        prev_count = count;
+      }
+    };
+    block_row(y0 - 1, above);
+    for (int y = y0; y < y1; ++y) {
+      block_row(y, below);
+      DataPoint* row = cells + static_cast<ptrdiff_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        DataPoint& cell = row[x];
+        if (cell.state != kCellValid) {
+          cell.colour = invalid;
+          continue;
+        }
+        if (!colours_valid) continue;
+        const QuadrantMeans q{above[static_cast<size_t>(x)], above[static_cast<size_t>(x) + 1],
+                              below[static_cast<size_t>(x)], below[static_cast<size_t>(x) + 1]};
+        cell.colour = colour[static_cast<size_t>(light.Index(q))];
+      }
+      above.swap(below);
+    }
+  });
+}
+
+void ColourFauxRelief(DataGrid& grid, DisplaySettings& settings, int threads) {
+  const int n = PaletteSize(settings.palette);
+  const uint32_t invalid = InvalidColour(settings);
+  const int width = grid.Width(), height = grid.Height();
+  DataPoint* const cells = grid.Cells().data();
+  const size_t count = grid.Cells().size();
+
+  // Gradients of the valid cells, -1 for the others.
+  std::vector<int32_t> gradient(count);
+  recolour::ForEachRowBlock(height, width, threads, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const DataPoint* rows[3] = {y > 0 ? cells + static_cast<ptrdiff_t>(y - 1) * width : nullptr,
+                                  cells + static_cast<ptrdiff_t>(y) * width,
+                                  y + 1 < height ? cells + static_cast<ptrdiff_t>(y + 1) * width : nullptr};
+      int32_t* out = gradient.data() + static_cast<ptrdiff_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        const DataPoint& c = rows[1][x];
+        if (c.state != kCellValid) {
+          out[x] = -1;
+          continue;
+        }
+        int64_t g = 0;
+        for (const DataPoint* r : rows) {
+          if (!r) continue;
+          for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
+            if (r[nx].state == kCellValid) g = std::max(g, std::abs(int64_t{c.value} - r[nx].value));
+        }
+        out[x] = Saturate(g);
+      }
+    }
+  });
+
+  int64_t valid = 0;
+  int32_t largest = 0;
+  for (int32_t g : gradient)
+    if (g >= 0) ++valid, largest = std::max(largest, g);
+
+  if (valid == 0) {
+    // No reading to shade: every cell is empty or invalid and shows the invalid colour.
+    for (size_t i = 0; i < count; ++i) cells[i].colour = invalid;
+    return;
+  }
+
+  const RankRange kept = FauxReliefRanks(valid, settings.display_percentage);
+  const std::array<int64_t, 2> ranks = {kept.lo, kept.hi};
+  std::array<int32_t, 2> ends{};
+  if (recolour::HistogramFits(0, largest, valid)) {
+    recolour::Histogram histogram(0, largest);
+    for (int32_t g : gradient)
+      if (g >= 0) histogram.Add(g);
+    histogram.ValuesAtRanks(ranks, ends);
+  } else {
+    std::vector<int32_t> values;
+    values.reserve(static_cast<size_t>(valid));
+    for (int32_t g : gradient)
+      if (g >= 0) values.push_back(g);
+    std::nth_element(values.begin(), values.begin() + kept.lo, values.end());
+    ends[0] = values[static_cast<size_t>(kept.lo)];
+    std::nth_element(values.begin() + kept.lo, values.begin() + kept.hi, values.end());
+    ends[1] = values[static_cast<size_t>(kept.hi)];
+  }
+  FauxReliefBands(ends[0], ends[1], n, settings.bands);
+
+  // Index: the first i with g <= B[i + 1], else n - 1. The table is in order by construction.
+  const recolour::SortedBands bands(settings.bands, n);
+  const bool colours_valid = PaletteHasColours(settings.palette);
+  std::array<uint32_t, kMaxPaletteSize> colour{};
+  for (int k = 0; k < n; ++k) colour[static_cast<size_t>(k)] = PaletteColour(settings.palette, k, false);
+  recolour::ForEachRowBlock(height, width, threads, [&](int y0, int y1) {
+    for (size_t i = static_cast<size_t>(y0) * width; i < static_cast<size_t>(y1) * width; ++i) {
+      if (gradient[i] < 0) {
+        cells[i].colour = invalid;
+      } else if (colours_valid) {
+        cells[i].colour = colour[static_cast<size_t>(bands.Index(gradient[i]))];
+      }
+    }
+  });
+}
+
+}  // namespace tervalon
