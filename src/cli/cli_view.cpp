@@ -1,0 +1,249 @@
+// tervalon-cli view new | show
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "core/app/name_rules.h"
+#include "core/display/view_doc_model.h"
+#include "core/model/doc_types.h"
+#include "core/model/project_file.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+
+namespace tervalon::cli {
+namespace {
+
+constexpr const char* kGroupHelp =
+    "Usage:\n"
+    "  tervalon-cli view new --from <grid-or-map> [--name N] <project.spr>\n"
+    "  tervalon-cli view show <file.svw>\n"
+    "Run 'tervalon-cli view new --help' or 'tervalon-cli view show --help' for details.\n";
+
+constexpr const char* kNewHelp =
+    "Usage:\n"
+    "  tervalon-cli view new --from <grid-or-map> [--name N] <project.spr>\n"
+    "      Creates a main view of the project from a geophysics data document or a map, as\n"
+    "      \"Spawn Main View\" does, writes its .svw file into the project folder and prints its\n"
+    "      path. A map's placed grids are composed into one grid. The view is named <source>View\n"
+    "      (then <source>View2, View3 ... while that name is taken) unless --name gives the name;\n"
+    "      a name that is taken is refused. Readings below zero give a display range of -2.00 to\n"
+    "      +2.00 centred on zero.\n";
+
+constexpr const char* kShowHelp =
+    "Usage:\n"
+    "  tervalon-cli view show <file.svw>\n"
+    "      Prints a main view file's name, parent, version, grid size and readings per unit, the\n"
+    "      counts of valid, empty and invalid cells, its display settings, data order and filter\n"
+    "      history. The file's project (the .spr in its folder) is opened to supply the default\n"
+    "      display grid.\n";
+
+// Messages go to standard error and are remembered; questions are answered No.
+class StreamPrompter : public Prompter {
+ public:
+  explicit StreamPrompter(std::ostream& err) : err_(err) {}
+  void Message(std::string_view text) override {
+    err_ << text << "\n";
+    shown_ = true;
+  }
+  Answer AskYesNo(std::string_view) override { return Answer::No; }
+  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
+  bool Shown() const { return shown_; }
+
+ private:
+  std::ostream& err_;
+  bool shown_ = false;
+};
+
+std::string Hundredths(int64_t v) {
+  const bool negative = v < 0;
+  const uint64_t a = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  std::string frac = std::to_string(a % 100);
+  if (frac.size() < 2) frac = "0" + frac;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
+}
+
+const char* YesNo(int32_t flag) {
+  return flag ? "yes" : "no";
+}
+
+std::string ProcessName(int32_t process) {
+  switch (process) {
+    case 1:
+      return "1 (linear)";
+    case 2:
+      return "2 (relief)";
+    case 3:
+      return "3 (non-linear)";
+    default:
+      return std::to_string(process);
+  }
+}
+
+std::string StartName(int16_t start) {
+  switch (start) {
+    case kStartTopLeft:
+      return "top left";
+    case kStartTopRight:
+      return "top right";
+    case kStartBottomLeft:
+      return "bottom left";
+    case kStartBottomRight:
+      return "bottom right";
+    default:
+      return "start point " + std::to_string(start);
+  }
+}
+
+std::string OrderText(const DataOrder& o) {
+  if (!o.set) return "not set";
+  return "start " + StartName(o.start_point) + ", along " + (o.horizontal ? "x" : "y") + ", " +
+         (o.bi_directional ? "zig-zag" : "parallel") + ", sensors " + std::to_string(o.sensors) + ", spacing " +
+         std::to_string(o.sensor_spacing);
+}
+
+// Why a view could not be made, for the failures that the program itself passes over silently.
+std::string SilentFailureText(ViewResult r, const std::string& source) {
+  switch (r) {
+    case ViewResult::NoSuchDocument:
+      return "tervalon-cli view: '" + source + "' is no document of the project";
+    case ViewResult::WrongSourceType:
+      return "tervalon-cli view: '" + source + "' is neither a geophysics data document nor a map";
+    case ViewResult::NoClipboard:
+      return "tervalon-cli view: there is no clipboard outside the program";
+    default:
+      return "tervalon-cli view: the view could not be made";
+  }
+}
+
+int New(const Args& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> from, name, project_path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--from" || a == "--name") {
+      if (i + 1 >= args.size()) {
+        err << "tervalon-cli view: " << a << " needs a value\n";
+        return kUsage;
+      }
+      (a == "--from" ? from : name) = args[++i];
+    } else if (!project_path && a.rfind("--", 0) != 0) {
+      project_path = a;
+    } else {
+      err << "tervalon-cli view: unexpected argument '" << a << "'\n" << kNewHelp;
+      return kUsage;
+    }
+  }
+  if (!from || !project_path) {
+    err << kNewHelp;
+    return kUsage;
+  }
+  StreamPrompter prompter(err);
+  ProjectFile project(prompter);
+  if (!project.OpenProject(*project_path)) {
+    if (!prompter.Shown()) err << "Error opening project file\n";
+    return kFailed;
+  }
+  std::string view_name = name ? *name : ProposeViewName(project, *from);
+  if (view_name.empty()) {
+    err << "tervalon-cli view: no free name for a view of '" << *from << "'; give one with --name\n";
+    return kFailed;
+  }
+  SystemClock clock;
+  MainViewFile view;
+  const ViewResult r =
+      CreateMainViewFromSource(project, *from, view_name, nullptr, nullptr, nullptr, nullptr, clock, view);
+  if (r != ViewResult::Ok) {
+    const std::string_view message = ViewResultMessage(r);
+    err << (message.empty() ? SilentFailureText(r, *from) : std::string(message)) << "\n";
+    return kFailed;
+  }
+  out << project.DocumentPath(view_name, kMainView).string() << "\n";
+  return 0;
+}
+
+int Show(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+    err << kShowHelp;
+    return kUsage;
+  }
+  StreamPrompter prompter(err);
+  ProjectFile project(prompter);
+  MainViewFile view;
+  const MainViewReadResult r = OpenMainViewFile(project, args[0], view);
+  if (r != MainViewReadResult::Ok) {
+    const std::string_view message = MainViewReadMessage(r);
+    if (!message.empty()) {
+      err << message << "\n";
+    } else if (!prompter.Shown()) {
+      err << "Cannot find project for this file\n";
+    }
+    return kFailed;
+  }
+  const DataGrid& g = view.grid;
+  int64_t valid = 0, empty = 0, invalid = 0;
+  for (const DataPoint& p : g.Cells()) {
+    valid += p.state == kCellValid;
+    empty += p.state == kCellEmpty;
+    invalid += p.state == kCellInvalid;
+  }
+  const DisplaySettings& s = view.settings;
+  out << "Name: " << view.name << "\n"
+      << "Parent: " << view.parent << "\n"
+      << "Version: " << FormatVersion(view.version) << "\n"
+      << "Size: " << g.Width() << " x " << g.Height() << " cells (width x height)\n"
+      << "Readings per unit: " << g.read_per_h_unit << " x " << g.read_per_v_unit << " (x by y, surveyed)\n"
+      << "Adjusted readings per unit: " << g.read_per_h_unit_adj << " x " << g.read_per_v_unit_adj << "\n"
+      << "Valid cells: " << valid << "\n"
+      << "Empty cells: " << empty << "\n"
+      << "Invalid cells: " << invalid << "\n"
+      << "Display settings:\n"
+      << "  Palette: " << s.palette << "\n"
+      << "  Process: " << ProcessName(s.process) << "\n"
+      << "  Bounds: " << Hundredths(s.low_value) << " to " << Hundredths(s.high_value) << "\n"
+      << "  Display percentage: " << s.display_percentage << "\n"
+      << "  Cell size: " << s.cell_size << "\n"
+      << "  Display grid: " << s.grid_x_width << " x " << s.grid_y_width << " cells, offset " << s.grid_x_offset
+      << " x " << s.grid_y_offset << ", " << (s.grid_active ? "shown" : "hidden") << "\n"
+      << "  Reverse: " << YesNo(s.reverse_display) << "\n"
+      << "  Centre on zero: " << YesNo(s.centre_on_zero) << "\n"
+      << "  Auto recalc: " << YesNo(s.auto_recalc) << "\n"
+      << "  Invalid colour: " << s.invalid_colour << "\n"
+      << "Data order: " << OrderText(view.order) << "\n"
+      << "Filter history: " << view.history.Size() << (view.history.Size() == 1 ? " line\n" : " lines\n");
+  for (const std::string& line : view.history.Lines()) out << "  " << line << "\n";
+  return 0;
+}
+
+int Run(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << kGroupHelp;
+    return kUsage;
+  }
+  const Args rest(args.begin() + 1, args.end());
+  if (args[0] == "new") {
+    if (WantsHelp(rest)) {
+      out << kNewHelp;
+      return 0;
+    }
+    return New(rest, out, err);
+  }
+  if (args[0] == "show") {
+    if (WantsHelp(rest)) {
+      out << kShowHelp;
+      return 0;
+    }
+    return Show(rest, out, err);
+  }
+  if (WantsHelp(args)) {
+    out << kGroupHelp;
+    return 0;
+  }
+  err << "tervalon-cli view: unknown subcommand '" << args[0] << "'\n" << kGroupHelp;
+  return kUsage;
+}
+
+const CliCommand kViewCommand("view", "create a main view (.svw) from a grid or map; show a main view", Run);
+
+}  // namespace
+}  // namespace tervalon::cli
