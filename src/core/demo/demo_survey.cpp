@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <system_error>
 
+#include "core/display/view_doc_model.h"
 #include "core/model/data_order.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/map_grid.h"
 #include "core/model/project_file.h"
+#include "core/platform/clock.h"
 
 namespace tervalon {
 
@@ -214,8 +216,21 @@ bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prom
     return true;
   };
   const auto& l = DemoLayout();
-  return write_grids(l.magnetometry) && write_grids(l.resistance) && WriteMap(project, "MagMap", l.magnetometry, error) &&
-         WriteMap(project, "ResMap", l.resistance, error);
+  if (!write_grids(l.magnetometry) || !write_grids(l.resistance) || !WriteMap(project, "MagMap", l.magnetometry, error) ||
+      !WriteMap(project, "ResMap", l.resistance, error))
+    return false;
+  // A main view of each map, made as "Spawn Main View" makes it.
+  SystemClock clock;
+  for (const char* map : {"MagMap", "ResMap"}) {
+    MainViewFile view;
+    const std::string view_name = ProposeViewName(project, map);
+    if (CreateMainViewFromSource(project, map, view_name, nullptr, nullptr, nullptr, nullptr, clock, view) !=
+        ViewResult::Ok) {
+      error = "cannot write the view " + view_name;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tervalon

@@ -9,7 +9,7 @@
 // the return traverses, and a few dropped readings.
 // Earth resistance: a 2 x 2 block of 20 x 20 m grids at one reading per metre, with a buried
 // wall and a robber trench over a geological trend.
-// Both blocks are laid out on a map.
+// Both blocks are laid out on a map, and each map has a main view.
 
 #include <filesystem>
 #include <string>
@@ -39,7 +39,7 @@ const DemoSurveyLayout& DemoLayout();
 // The readings of one demo grid (hundredths of nT or of ohms), by name; false for another name.
 bool MakeDemoGrid(std::string_view name, DataGrid& grid);
 
-// Writes the project `name` into `data_directory`/`name`: project file, grids and maps. False,
+// Writes the project `name` into `data_directory`/`name`: project file, grids, maps and views. False,
 // with the reason in `error`, when something could not be written; a project folder that already
 // exists is refused.
 bool WriteDemoSurvey(const std::filesystem::path& data_directory, std::string_view name, Prompter& prompter,

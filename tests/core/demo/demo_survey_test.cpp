@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/project_file.h"
@@ -35,6 +36,13 @@ TEST(DemoSurvey, WritesTheSameReadableProjectEveryTime) {
   EXPECT_EQ(project.FindEntry("Mag01")->read_per_h_unit, 8);
   EXPECT_EQ(project.FindEntry("Res04")->grid_width, 20);
   EXPECT_EQ(project.FindEntry("MagMap")->type, kMap);
+  ASSERT_NE(project.FindEntry("MagMapView"), nullptr);
+  EXPECT_EQ(project.FindEntry("ResMapView")->type, kMainView);
+  MainViewFile view;
+  ASSERT_EQ(OpenMainViewFile(project, project.FindEntry("MagMapView")->path, view), MainViewReadResult::Ok);
+  EXPECT_EQ(view.grid.Width(), 3 * 160);
+  EXPECT_EQ(view.grid.Height(), 2 * 20);
+  EXPECT_EQ(view.settings.grid_x_width, 160);  // the display grid shows the survey grids
   EXPECT_TRUE(prompter.Entries().empty());
 
   GeoDataFile mag;
