@@ -58,10 +58,11 @@ inline GridSpec WithEdit(GridSpec s, std::function<void(DataGrid&)> edit) {
 
 class ViewTestProject {
  public:
-  // A new project "Proj" inside `data_dir` (its folder is data_dir/Proj).
-  explicit ViewTestProject(const std::filesystem::path& data_dir, OptionsBlock options = OptionsBlock())
+  // A new project `name` inside `data_dir` (its folder is data_dir/name).
+  explicit ViewTestProject(const std::filesystem::path& data_dir, OptionsBlock options = OptionsBlock(),
+                           const std::string& name = "Proj")
       : project(prompter) {
-    EXPECT_TRUE(project.NewProject("Proj", kProgramVersion, options, data_dir));
+    EXPECT_TRUE(project.NewProject(name, kProgramVersion, options, data_dir));
   }
 
   static DataGrid MakeGrid(const GridSpec& s) {
