@@ -1,0 +1,147 @@
+// tervalon-cli view new / view show
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/doc_types.h"
+#include "display/view_test_project.h"
+#include "support/run_cli.h"
+#include "support/temp_dir.h"
+
+namespace tervalon {
+namespace {
+
+using test::MakeMap;
+using test::ReadBytes;
+using test::RunCli;
+using test::Spec;
+using test::TempDir;
+using test::ViewTestProject;
+using test::WithEdit;
+using test::WriteBytes;
+
+class CliViewTest : public ::testing::Test {
+ protected:
+  CliViewTest() {
+    p.AddGrid("G1", WithEdit(Spec(1, 4, 3, 2, 1), [](DataGrid& g) {
+                g.SetValue(0, 0, -150, kCellValid);
+                g.SetValue(1, 0, 0, kCellEmpty);
+                g.SetValue(2, 0, 0, kCellInvalid);
+              }));
+    p.AddGrid("G2", Spec(2, 4, 3, 2, 1));
+    p.AddMap("M", MakeMap(3, 1, {{0, 0, "G2"}, {2, 0, "G2"}}));
+  }
+  std::string Spr() const { return p.project.Path().string(); }
+  std::string ViewPath(const std::string& name) const { return p.project.DocumentPath(name, kMainView).string(); }
+
+  TempDir dir;
+  ViewTestProject p{dir.path()};
+};
+
+TEST_F(CliViewTest, NewWritesTheProposedViewAndCountsOn) {
+  auto r = RunCli({"view", "new", "--from", "G1", Spr()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, ViewPath("G1View") + "\n");
+  EXPECT_EQ(ReadBytes(ViewPath("G1View")).rfind("<TERVALONMAINVIEW>\r\n", 0), 0u);
+  r = RunCli({"view", "new", "--from", "G1", Spr()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, ViewPath("G1View2") + "\n");
+  r = RunCli({"view", "new", "--from", "M", "--name", "Whole", Spr()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, ViewPath("Whole") + "\n");
+}
+
+TEST_F(CliViewTest, ShowPrintsTheViewOfASignedGrid) {
+  ASSERT_EQ(RunCli({"view", "new", "--from", "G1", Spr()}).code, 0);
+  const auto r = RunCli({"view", "show", ViewPath("G1View")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Name: G1View\n"
+            "Parent: \n"
+            "Version: 1.3\n"
+            "Size: 4 x 3 cells (width x height)\n"
+            "Readings per unit: 2 x 1 (x by y, surveyed)\n"
+            "Adjusted readings per unit: 2 x 1\n"
+            "Valid cells: 10\n"
+            "Empty cells: 1\n"
+            "Invalid cells: 1\n"
+            "Display settings:\n"
+            "  Palette: 1\n"
+            "  Process: 1 (linear)\n"
+            "  Bounds: -2.00 to 2.00\n"
+            "  Display percentage: 95\n"
+            "  Cell size: 10\n"
+            "  Display grid: 4 x 3 cells, offset 0 x 0, hidden\n"
+            "  Reverse: yes\n"
+            "  Centre on zero: yes\n"
+            "  Auto recalc: no\n"
+            "  Invalid colour: 0\n"
+            "Data order: not set\n"
+            "Filter history: 0 lines\n");
+}
+
+TEST_F(CliViewTest, ShowOfAComposedMapAndAHistory) {
+  ASSERT_EQ(RunCli({"view", "new", "--from", "M", Spr()}).code, 0);
+  // Add history lines and a data order by hand, as a filter and an import would have.
+  std::string bytes = ReadBytes(ViewPath("MView"));
+  const std::string close = "</FILTERHISTORY>";
+  bytes.insert(bytes.find(close), "Despike: Radius=2\r\nManual Destriping\r\n");
+  bytes.insert(bytes.find("<GRIDDATA>"),
+               "<DATAORDER>\r\n<STARTPOINT>2</STARTPOINT>\r\n<DBACK>1</DBACK>\r\n<HORVERT>0</HORVERT>\r\n"
+               "</DATAORDER>\r\n");
+  WriteBytes(ViewPath("MView"), bytes);
+  const auto r = RunCli({"view", "show", ViewPath("MView")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Size: 12 x 3 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Valid cells: 24\nEmpty cells: 12\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Auto recalc: yes\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Data order: start bottom left, along y, zig-zag, sensors 1, spacing 0\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Filter history: 2 lines\n  Despike: Radius=2\n  Manual Destriping\n"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(CliViewTest, FailuresGiveTheirMessages) {
+  ASSERT_EQ(RunCli({"view", "new", "--from", "G1", Spr()}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  WriteBytes(p.Dir() / "Bad.svw", "<TERVALONMAINVIEW>\r\n<IMPORTDATA>\r\n</IMPORTDATA>\r\n</TERVALONMAINVIEW>\r\n");
+  WriteBytes(p.Dir() / "Foreign.svw", "<TERVALONMAP>\r\n</TERVALONMAP>\r\n");
+  WriteBytes(dir / "Alone.svw", "<TERVALONMAINVIEW>\r\n</TERVALONMAINVIEW>\r\n");
+  const Case cases[] = {
+      {{"view", "new", "--from", "G1", "--name", "G1View", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
+      {{"view", "new", "--from", "G2", "--name", "Proj", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
+      {{"view", "new", "--from", "Nope", Spr()}, 1, "tervalon-cli view: 'Nope' is no document of the project\n"},
+      {{"view", "new", "--from", "G1View", Spr()},
+       1,
+       "tervalon-cli view: 'G1View' is neither a geophysics data document nor a map\n"},
+      {{"view", "new", "--from", "G1", (dir / "none.spr").string()}, 1, "Error opening project file\n"},
+      {{"view", "show", (p.Dir() / "Bad.svw").string()}, 1, "Error reading View File\n"},
+      {{"view", "show", (p.Dir() / "Foreign.svw").string()}, 1, "Error Opening Geophysics Data File\n"},
+      {{"view", "show", (dir / "Alone.svw").string()}, 1, "Cannot find project for this file\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunCli(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[3];
+    EXPECT_EQ(r.err, c.err) << c.args[3];
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(ViewPath("NopeView")));
+}
+
+TEST_F(CliViewTest, HelpAndUsage) {
+  for (const char* sub : {"new", "show"}) {
+    const auto r = RunCli({"view", sub, "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind(std::string("Usage:\n  tervalon-cli view ") + sub, 0), 0u) << r.out;
+  }
+  EXPECT_EQ(RunCli({"view", "new", Spr()}).code, 2);
+  EXPECT_EQ(RunCli({"view", "show"}).code, 2);
+  EXPECT_EQ(RunCli({"view", "frobnicate"}).code, 2);
+}
+
+}  // namespace
+}  // namespace tervalon
