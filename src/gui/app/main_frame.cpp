@@ -22,6 +22,7 @@
 #include "gui/app/keyboard_indicators.h"
 #include "gui/app/project_bar.h"
 #include "gui/app/tervalon_app.h"
+#include "gui/maps/map_view.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
 
@@ -81,9 +82,14 @@ void CMainFrame::CreateActions() {
   act_.close_project = AddAction("&Close Project", {}, &CMainFrame::OnCloseProject);
   act_.new_geo_data = AddAction("Geophysics Data File", QKeySequence("Ctrl+N"), &CMainFrame::OnNewGeoData);
   act_.new_geo_data->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  act_.new_view = AddAction("View File", {}, &CMainFrame::OnNewView);
+  act_.new_map = AddAction("Map File", {}, &CMainFrame::OnNewMap);
   act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
   act_.save = AddAction("&Save", QKeySequence("Ctrl+S"), &CMainFrame::OnSave);
   act_.save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  act_.print = AddAction("&Print...", QKeySequence("Ctrl+P"), &CMainFrame::OnPrint);
+  act_.print_preview = AddAction("Print Pre&view", QKeySequence("Ctrl+Alt+P"), &CMainFrame::OnPrintPreview);
+  act_.resize_map = AddAction("Resize Map", {}, &CMainFrame::OnResizeMap);
   act_.options = AddAction("Options...", {}, &CMainFrame::OnOptions);
   act_.project_options = AddAction("Project Options...", {}, &CMainFrame::OnProjectOptions);
   act_.project_metadata = AddAction("Project MetaData...", {}, &CMainFrame::OnProjectMetadata);
@@ -113,8 +119,13 @@ void CMainFrame::CreateMenus() {
   file->addSeparator();
   QMenu* new_menu = file->addMenu("New");
   new_menu->addAction(act_.new_geo_data);
+  new_menu->addAction(act_.new_view);
+  new_menu->addAction(act_.new_map);
   file->addAction(act_.open);
   file->addAction(act_.save);
+  file->addSeparator();
+  file->addAction(act_.print);
+  file->addAction(act_.print_preview);
   file->addSeparator();
   file->addAction(act_.options);
   file->addAction(act_.project_options);
@@ -124,6 +135,10 @@ void CMainFrame::CreateMenus() {
   UpdateRecentFileMenu();
   file->addSeparator();
   file->addAction(act_.exit);
+
+  // The commands of the window in front; the menu shows only while it has some.
+  edit_menu_ = menuBar()->addMenu("&Edit");
+  edit_menu_->addAction(act_.resize_map);
 
   QMenu* view = menuBar()->addMenu("&View");
   view->addAction(act_.project_bar);
@@ -219,6 +234,14 @@ void CMainFrame::UpdateCommands() {
   act_.project_options->setEnabled(open);
   act_.project_metadata->setEnabled(open);
   act_.save->setEnabled(ActiveDocument() != nullptr);
+  act_.new_view->setEnabled(open);
+  act_.new_map->setEnabled(open);
+  const bool map_in_front = ActiveMapView() != nullptr;
+  act_.print->setEnabled(map_in_front);
+  act_.print_preview->setEnabled(map_in_front);
+  act_.resize_map->setEnabled(map_in_front);
+  act_.resize_map->setVisible(map_in_front);
+  edit_menu_->menuAction()->setVisible(map_in_front);
   if (project_bar_) act_.project_bar->setChecked(project_bar_->isVisible());
   setWindowTitle(open ? QStringLiteral("Tervalon - %1").arg(QString::fromStdString(project_.Name()))
                       : QStringLiteral("Tervalon"));
@@ -326,6 +349,34 @@ void CMainFrame::OnNewGeoData() {
     t->NewDocument(*this);
     RebuildTree();
   }
+}
+
+void CMainFrame::OnNewView() { NewDocumentOf(kMainView); }
+
+void CMainFrame::OnNewMap() { NewDocumentOf(kMap); }
+
+void CMainFrame::NewDocumentOf(int code) {
+  if (CDocTemplate* t = app_.TemplateOf(code)) {
+    t->NewDocument(*this);
+    RebuildTree();
+  }
+}
+
+CMapView* CMainFrame::ActiveMapView() const {
+  auto* sub = qobject_cast<CChildFrame*>(mdi_->activeSubWindow());
+  return sub ? qobject_cast<CMapView*>(sub->View()) : nullptr;
+}
+
+void CMainFrame::OnPrint() {
+  if (CMapView* view = ActiveMapView()) view->Print();
+}
+
+void CMainFrame::OnPrintPreview() {
+  if (CMapView* view = ActiveMapView()) view->PrintPreview();
+}
+
+void CMainFrame::OnResizeMap() {
+  if (CMapView* view = ActiveMapView()) view->ResizeMap();
 }
 
 void CMainFrame::OnToggleProjectBar() {

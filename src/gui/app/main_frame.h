@@ -18,6 +18,7 @@ namespace tervalon::gui {
 
 class CChildFrame;
 class CDocTemplate;
+class CMapView;
 class CProjectBar;
 class CTervalonApp;
 class CTervalonDoc;
@@ -46,6 +47,8 @@ public:
   void OpenItem(const QString& name);
   void DeleteItem(const QString& name);
   void RenameItem(const QString& name);
+  // "Spawn Main View": a new main view made from the named document.
+  void SpawnMainView(const QString& name);
 
   // Re-evaluates every command's enabled state.
   void UpdateCommands();
@@ -77,6 +80,15 @@ private:
   void OnSaveProject();
   void OnCloseProject() { CloseProject(); }
   void OnNewGeoData();
+  void OnNewView();
+  void OnNewMap();
+  // Runs the creation of a new document of the type and shows it.
+  void NewDocumentOf(int code);
+  // The map window in front, if that is what is in front.
+  CMapView* ActiveMapView() const;
+  void OnPrint();
+  void OnPrintPreview();
+  void OnResizeMap();
   void OnOpen();
   void OnSave();
   void OnOptions();
@@ -94,6 +106,7 @@ private:
   CProjectBar* project_bar_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QMenu* recent_menu_ = nullptr;
+  QMenu* edit_menu_ = nullptr;
   QLabel* cap_ = nullptr;
   QLabel* num_ = nullptr;
   QLabel* scrl_ = nullptr;
@@ -104,8 +117,13 @@ private:
     QAction* save_project = nullptr;
     QAction* close_project = nullptr;
     QAction* new_geo_data = nullptr;
+    QAction* new_view = nullptr;
+    QAction* new_map = nullptr;
     QAction* open = nullptr;
     QAction* save = nullptr;
+    QAction* print = nullptr;
+    QAction* print_preview = nullptr;
+    QAction* resize_map = nullptr;
     QAction* options = nullptr;
     QAction* project_options = nullptr;
     QAction* project_metadata = nullptr;

@@ -1,6 +1,7 @@
-// The commands on documents chosen in the project bar: open, delete, rename.
+// The commands on documents chosen in the project bar: open, spawn a main view, delete, rename.
 #include <QMdiArea>
 
+#include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "gui/app/child_frame.h"
 #include "gui/app/dialogs/new_file_dlg.h"
@@ -24,6 +25,14 @@ void CMainFrame::OpenItem(const QString& name) {
   const DocList* entry = project_.FindEntry(n);
   if (!entry) return;  // the root or a section
   if (CTervalonDoc* doc = app_.OpenByExtension(entry->path); doc && doc->Frame()) doc->Frame()->widget()->setFocus();
+}
+
+void CMainFrame::SpawnMainView(const QString& name) {
+  const std::string n = name.toStdString();
+  if (!project_.FindEntry(n)) return;  // the root or a section
+  app_.PendingViewSource() = n;
+  NewDocumentOf(kMainView);
+  app_.PendingViewSource().clear();  // the creation took it, or never ran
 }
 
 void CMainFrame::DeleteItem(const QString& name) {

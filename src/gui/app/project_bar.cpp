@@ -137,12 +137,19 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   auto open = [this, text] { frame_.OpenItem(text); };
   auto del = [this, text] { frame_.DeleteItem(text); };
   auto rename = [this, text] { frame_.RenameItem(text); };
+  auto spawn = [this, text] { frame_.SpawnMainView(text); };
   // "Open" is offered for the document types this program can open.
   const bool can_open = CTervalonApp::Instance() && CTervalonApp::Instance()->TemplateOf(type);
   if (is_doc) {
     switch (type) {
       case kGeoData:
       case kMap:
+        menu->setObjectName(type == kGeoData ? "ProjectBar Resdata Popup" : "Projectbar Map Popup");
+        if (can_open) add("Open", open);
+        add("Spawn Main View", spawn);
+        add("Delete File", del);
+        add("Rename File", rename);
+        break;
       case kMainView:
       case kChannel:
         if (can_open) add("Open", open);
@@ -166,6 +173,12 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   } else if (text == "Geophysics Data") {
     menu->setObjectName("ProjectBar Resdata Section Popup");
     add("New Geophysics Data File", [this] { frame_.Action("Geophysics Data File")->trigger(); });
+  } else if (text == "Maps") {
+    menu->setObjectName("ProjectBar Map Section Popup");
+    add("New Map File", [this] { frame_.Action("Map File")->trigger(); });
+  } else if (text == "Main Views") {
+    menu->setObjectName("ProjectBar View Section Popup");
+    add("New View File", [this] { frame_.Action("View File")->trigger(); });
   } else {
     return nullptr;  // sections whose documents cannot be created here yet, and "Previews" / "GPR B-Scans"
   }

@@ -6,6 +6,7 @@
 
 #include "core/app/app_settings.h"
 #include "core/app/data_directory.h"
+#include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
 #include "core/model/numbers.h"
 #include "core/model/project_file.h"
@@ -14,7 +15,9 @@
 #include "gui/app/doc_template.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/project_bar.h"
+#include "gui/display/main_view_doc.h"
 #include "gui/gridedit/res_data_doc.h"
+#include "gui/maps/map_doc.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
 
@@ -64,7 +67,11 @@ void CTervalonApp::RegisterTemplates() {
   // Types whose documents do not exist yet have no template: opening such a file reports
   // "Error Opening File" rather than pretending.
   templates_.push_back(std::make_unique<CDocTemplate>(kGeoData, [] { return std::make_unique<CResDataDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kMap, [] { return std::make_unique<CMapDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kMainView, [] { return std::make_unique<CMainViewDoc>(); }));
 }
+
+void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
 bool CTervalonApp::InitInstance(const QStringList& arguments) {
   LoadSettings();

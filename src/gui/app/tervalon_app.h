@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/model/options_block.h"
+#include "core/platform/clock.h"
 
 namespace tervalon {
 class SettingsStore;
+struct ViewClipboard;
 }
 
 namespace tervalon::gui {
@@ -58,6 +61,17 @@ public:
 
   void ShowAbout();
 
+  // The source of the next view to be created: a document name, "clip" for the internal
+  // clipboard, or empty for an empty view. The view's creation takes it.
+  std::string& PendingViewSource() { return pending_view_source_; }
+  // The internal clipboard: what "Copy" took from a view; null while nothing was copied.
+  ViewClipboard* Clipboard() const { return clipboard_.get(); }
+  void SetClipboard(std::unique_ptr<ViewClipboard> clipboard);
+  // The time and file times that map composition goes by; tests set a clock of their own (null
+  // restores the system's).
+  const Clock& AppClock() const { return clock_ ? *clock_ : system_clock_; }
+  void SetClock(const Clock* clock) { clock_ = clock; }
+
 signals:
   void RecentFilesChanged();
 
@@ -72,6 +86,10 @@ private:
   OptionsBlock options_;
   std::vector<std::unique_ptr<CDocTemplate>> templates_;
   QStringList recent_;
+  std::string pending_view_source_;
+  std::unique_ptr<ViewClipboard> clipboard_;
+  SystemClock system_clock_;
+  const Clock* clock_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
 };
 

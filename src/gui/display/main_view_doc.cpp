@@ -1,0 +1,125 @@
+#include "gui/display/main_view_doc.h"
+
+#include <utility>
+
+#include "core/display/view_doc_model.h"
+#include "core/model/doc_types.h"
+#include "core/model/project_file.h"
+#include "core/platform/prompter.h"
+#include "gui/app/dialogs/new_file_dlg.h"
+#include "gui/app/dialogs/new_view_dlg.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/tervalon_app.h"
+#include "gui/display/view_view.h"
+#include "gui/gridedit/res_data_doc.h"
+#include "gui/maps/map_doc.h"
+
+namespace tervalon::gui {
+
+namespace {
+const DocMessages kMessages{kMainViewReadMessage.data(), kMainViewOpenMessage.data(), kMainViewWriteMessage.data()};
+}  // namespace
+
+CMainViewDoc::CMainViewDoc() : CViewDoc(kMainView) {}
+
+const DocMessages& CMainViewDoc::Messages() const { return kMessages; }
+
+bool CMainViewDoc::OnNewDocument() {
+  CTervalonApp* app = CTervalonApp::Instance();
+  if (!app) return false;
+  // The source is taken whatever becomes of this creation, so a view cancelled or failed here does
+  // not decide what the next "New View File" makes.
+  const std::string source = std::exchange(app->PendingViewSource(), std::string());
+  QWidget* parent = app->Frame();
+  return source.empty() ? NewEmptyView(parent) : NewViewFromSource(source, parent);
+}
+
+bool CMainViewDoc::NewEmptyView(QWidget* parent) {
+  CNewViewDlg dlg(Project(), parent);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  NewViewSize size;
+  size.view_width = dlg.ViewWidth();
+  size.view_height = dlg.ViewHeight();
+  size.grid_width = dlg.GridWidth();
+  size.grid_height = dlg.GridHeight();
+  size.read_x = dlg.ReadPerMetreX();
+  size.read_y = dlg.ReadPerMetreY();
+  MainViewFile view;
+  if (const ViewResult r = CreateEmptyMainView(Project(), dlg.Name(), size, view); r != ViewResult::Ok) {
+    if (const std::string_view message = ViewResultMessage(r); !message.empty()) Prompt().Message(message);
+    return false;
+  }
+  Adopt(view);
+  return true;
+}
+
+bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent) {
+  CTervalonApp* app = CTervalonApp::Instance();
+  CNewFileDlg dlg(Project(), QString::fromStdString(ProposeViewName(Project(), source)), CNewFileDlg::Mode::New,
+                  parent);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  // An open source document lends its content as it is in memory.
+  const DataGrid* open_grid = nullptr;
+  const DataOrder* open_order = nullptr;
+  MapGrid* open_map = nullptr;
+  if (source != kClipSource) {
+    if (auto* grid_doc = qobject_cast<CResDataDoc*>(app->FindOpenDocument(source, kGeoData))) {
+      open_grid = &grid_doc->Grid();
+      open_order = &grid_doc->Order();
+    } else if (auto* map_doc = qobject_cast<CMapDoc*>(app->FindOpenDocument(source, kMap))) {
+      open_map = &map_doc->Map();
+    }
+  }
+  MainViewFile view;
+  const ViewResult r = CreateMainViewFromSource(Project(), source, dlg.Name(), app->Clipboard(), open_grid, open_order,
+                                                open_map, app->AppClock(), view);
+  if (r != ViewResult::Ok) {
+    if (const std::string_view message = ViewResultMessage(r); !message.empty()) Prompt().Message(message);
+    return false;
+  }
+  Adopt(view);
+  return true;
+}
+
+void CMainViewDoc::Adopt(MainViewFile& view) {
+  Grid().TakeOver(view.grid);
+  Grid().colours_stale = 1;
+  Settings() = view.settings;
+  Order() = view.order;
+  History().CopyFrom(view.history);
+  SetTitle(view.name);
+  SetPathName(Project().DocumentPath(view.name, kMainView));
+}
+
+bool CMainViewDoc::OnOpenDocument(const std::filesystem::path& path) {
+  MainViewFile view;
+  const MainViewReadResult r = OpenMainViewFile(Project(), path, view);
+  if (r != MainViewReadResult::Ok) {
+    if (const std::string_view message = MainViewReadMessage(r); !message.empty()) Prompt().Message(message);
+    return false;
+  }
+  Adopt(view);
+  SetPathName(path);
+  return true;
+}
+
+bool CMainViewDoc::OnSaveDocument(const std::filesystem::path& path) {
+  MainViewFile file;
+  file.name = Name();
+  file.settings = Settings();
+  file.order = Order();
+  file.history.CopyFrom(History());
+  std::swap(file.grid, Grid());  // lent to the writer, not copied
+  const bool ok = file.Write(path, Project().ParentOf(Name()));
+  std::swap(file.grid, Grid());
+  if (!ok) {
+    Prompt().Message(kMessages.write);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+QWidget* CMainViewDoc::CreateView(QWidget* parent) { return new CMainViewView(this, parent); }
+
+}  // namespace tervalon::gui
