@@ -100,7 +100,8 @@ MainViewReadResult MainViewFile::Read(const std::filesystem::path& path, const O
 bool MainViewFile::Write(const std::filesystem::path& path, std::string_view parent_name) const {
   TagFile file;
   if (!file.Open(path, kMainViewRoot, 'w')) return false;
-  file.WriteHeader(name, parent_name);
+  // Copied so that an empty parent given as a default string_view still points at characters.
+  file.WriteHeader(name, std::string(parent_name));
   settings.WriteSettingsSection(file);  // nothing when the record is not in use
   history.WriteHistorySection(file);
   order.WriteOrderSection(file);  // only when set
@@ -252,7 +253,7 @@ ViewResult SaveNewMainView(ProjectFile& project, std::string_view name, MainView
   view.name = std::string(name);
   view.parent.clear();
   view.version = kProgramVersion;
-  if (!view.Write(path, {})) return ViewResult::WriteFailed;
+  if (!view.Write(path, "")) return ViewResult::WriteFailed;
   project.AddEntry(kMainView, name, path, {}, 0, 0, 0, 0);
   return ViewResult::Ok;
 }
