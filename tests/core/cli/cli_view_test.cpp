@@ -11,10 +11,10 @@
 namespace tervalon {
 namespace {
 
+using test::GridOf;
 using test::MakeMap;
 using test::ReadBytes;
 using test::RunCli;
-using test::Spec;
 using test::TempDir;
 using test::ViewTestProject;
 using test::WithEdit;
@@ -23,12 +23,12 @@ using test::WriteBytes;
 class CliViewTest : public ::testing::Test {
  protected:
   CliViewTest() {
-    p.AddGrid("G1", WithEdit(Spec(1, 4, 3, 2, 1), [](DataGrid& g) {
+    p.AddGrid("G1", WithEdit(GridOf(1, 4, 3, 2, 1), [](DataGrid& g) {
                 g.SetValue(0, 0, -150, kCellValid);
                 g.SetValue(1, 0, 0, kCellEmpty);
                 g.SetValue(2, 0, 0, kCellInvalid);
               }));
-    p.AddGrid("G2", Spec(2, 4, 3, 2, 1));
+    p.AddGrid("G2", GridOf(2, 4, 3, 2, 1));
     p.AddMap("M", MakeMap(3, 1, {{0, 0, "G2"}, {2, 0, "G2"}}));
   }
   std::string Spr() const { return p.project.Path().string(); }

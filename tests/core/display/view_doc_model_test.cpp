@@ -15,9 +15,9 @@
 namespace tervalon {
 namespace {
 
+using test::GridOf;
 using test::MakeMap;
 using test::ReadBytes;
-using test::Spec;
 using test::TempDir;
 using test::TestValue;
 using test::ViewTestProject;
@@ -65,7 +65,7 @@ TEST_F(ViewDocModelTest, NewViewDefaultsComeFromTheProject) {
 }
 
 TEST_F(ViewDocModelTest, ProposalsCountFromTwoPastTakenNames) {
-  p.AddGrid("S", Spec(1));
+  p.AddGrid("S", GridOf(1));
   EXPECT_EQ(ProposeViewName(p.project, "S"), "SView");
   MainViewFile v;
   ASSERT_EQ(CreateMainViewFromSource(p.project, "S", "SView", nullptr, nullptr, nullptr, nullptr, clock, v),
@@ -138,11 +138,11 @@ TEST_F(ViewDocModelTest, ViewOfAGridFileCopiesGridOrderAndSizeAndIsListed) {
   DataOrder o;
   o.set = 1;
   o.start_point = kStartBottomLeft;
-  p.AddGrid("G1", WithOrder(Spec(1, 6, 5, 2, 1), o));
+  p.AddGrid("G1", WithOrder(GridOf(1, 6, 5, 2, 1), o));
   MainViewFile v;
   ASSERT_EQ(CreateMainViewFromSource(p.project, "G1", "G1View", nullptr, nullptr, nullptr, nullptr, clock, v),
             ViewResult::Ok);
-  EXPECT_TRUE(SameGrid(v.grid, ViewTestProject::MakeGrid(Spec(1, 6, 5, 2, 1))));
+  EXPECT_TRUE(SameGrid(v.grid, ViewTestProject::MakeGrid(GridOf(1, 6, 5, 2, 1))));
   EXPECT_EQ(v.order, o);
   EXPECT_EQ(v.settings.grid_x_width, 6);
   EXPECT_EQ(v.settings.grid_y_width, 5);
@@ -165,8 +165,8 @@ TEST_F(ViewDocModelTest, ViewOfAGridFileCopiesGridOrderAndSizeAndIsListed) {
 }
 
 TEST_F(ViewDocModelTest, AnOpenGridIsUsedInsteadOfItsFile) {
-  p.AddGrid("G1", Spec(1));
-  DataGrid open = ViewTestProject::MakeGrid(Spec(2, 5, 2, 1, 1));
+  p.AddGrid("G1", GridOf(1));
+  DataGrid open = ViewTestProject::MakeGrid(GridOf(2, 5, 2, 1, 1));
   open.SetValue(4, 1, -30, kCellValid);
   DataOrder open_order;
   open_order.set = 1;
@@ -189,8 +189,8 @@ TEST_F(ViewDocModelTest, ViewOfAMapFileIsComposedWithItsOutputs) {
   DataOrder o;
   o.set = 1;
   o.bi_directional = 1;
-  p.AddGrid("A", WithOrder(Spec(1), o));
-  p.AddGrid("B", Spec(2));
+  p.AddGrid("A", WithOrder(GridOf(1), o));
+  p.AddGrid("B", GridOf(2));
   p.AddMap("M", MakeMap(3, 2, {{0, 0, "A"}, {2, 1, "B"}}));
   MainViewFile v;
   ASSERT_EQ(CreateMainViewFromSource(p.project, "M", "MView", nullptr, nullptr, nullptr, nullptr, clock, v),
@@ -205,7 +205,7 @@ TEST_F(ViewDocModelTest, ViewOfAMapFileIsComposedWithItsOutputs) {
 }
 
 TEST_F(ViewDocModelTest, AnOpenMapIsComposedInMemoryAndKeepsItsCache) {
-  p.AddGrid("A", Spec(1));
+  p.AddGrid("A", GridOf(1));
   p.AddMap("M", MakeMap(1, 1, {}));  // the file's map is empty; the open one is not
   MapGrid open = MakeMap(2, 1, {{1, 0, "A"}});
   MainViewFile v;
@@ -234,7 +234,7 @@ TEST_F(ViewDocModelTest, MapWithoutUsableCellsGivesAViewWithoutCells) {
 
 TEST_F(ViewDocModelTest, ClipboardViewTakesAllThreeRecordsAndNoSignedDefault) {
   ViewClipboard clip;
-  clip.grid = ViewTestProject::MakeGrid(Spec(3, 2, 2, 1, 1));
+  clip.grid = ViewTestProject::MakeGrid(GridOf(3, 2, 2, 1, 1));
   clip.grid.SetValue(0, 0, -900, kCellValid);
   clip.settings.palette = 5;
   clip.settings.low_value = -50;
@@ -252,7 +252,7 @@ TEST_F(ViewDocModelTest, ClipboardViewTakesAllThreeRecordsAndNoSignedDefault) {
 }
 
 TEST_F(ViewDocModelTest, FailuresCreateNothing) {
-  p.AddGrid("G1", Spec(1));
+  p.AddGrid("G1", GridOf(1));
   p.AddMap("M", MakeMap(1, 1, {}));
   MainViewFile v;
   ASSERT_EQ(CreateMainViewFromSource(p.project, "G1", "Taken", nullptr, nullptr, nullptr, nullptr, clock, v),
@@ -320,7 +320,7 @@ TEST_F(ViewDocModelTest, EmptyViewHasTheDialogsSize) {
 MainViewFile FullView() {
   MainViewFile v;
   v.name = "Survey";
-  v.grid = ViewTestProject::MakeGrid(Spec(4, 3, 2, 8, 1));
+  v.grid = ViewTestProject::MakeGrid(GridOf(4, 3, 2, 8, 1));
   v.grid.SetValue(1, 0, 0, kCellEmpty);
   v.grid.SetValue(2, 1, 0, kCellInvalid);
   v.grid.SetValue(0, 1, -1234, kCellValid);

@@ -26,7 +26,7 @@ inline int32_t TestValue(int id, int x, int y) {
   return id * 10000 + y * 100 + x;
 }
 
-struct GridSpec {
+struct GridParams {
   int width = 4;
   int height = 3;
   int rh = 2;
@@ -38,8 +38,8 @@ struct GridSpec {
 };
 
 // A grid of `id` with the given size and readings per unit.
-inline GridSpec Spec(int id, int width = 4, int height = 3, int rh = 2, int rv = 1) {
-  GridSpec s;
+inline GridParams GridOf(int id, int width = 4, int height = 3, int rh = 2, int rv = 1) {
+  GridParams s;
   s.id = id;
   s.width = width;
   s.height = height;
@@ -47,11 +47,11 @@ inline GridSpec Spec(int id, int width = 4, int height = 3, int rh = 2, int rv =
   s.rv = rv;
   return s;
 }
-inline GridSpec WithOrder(GridSpec s, const DataOrder& order) {
+inline GridParams WithOrder(GridParams s, const DataOrder& order) {
   s.order = order;
   return s;
 }
-inline GridSpec WithEdit(GridSpec s, std::function<void(DataGrid&)> edit) {
+inline GridParams WithEdit(GridParams s, std::function<void(DataGrid&)> edit) {
   s.edit = std::move(edit);
   return s;
 }
@@ -65,7 +65,7 @@ class ViewTestProject {
     EXPECT_TRUE(project.NewProject(name, kProgramVersion, options, data_dir));
   }
 
-  static DataGrid MakeGrid(const GridSpec& s) {
+  static DataGrid MakeGrid(const GridParams& s) {
     DataGrid g;
     EXPECT_TRUE(g.Allocate(s.width, s.height, s.rh, s.rv));
     for (int y = 0; y < s.height; ++y)
@@ -75,7 +75,7 @@ class ViewTestProject {
   }
 
   // Writes a geophysics data file for the grid and lists it in the project.
-  std::filesystem::path AddGrid(const std::string& name, const GridSpec& s) {
+  std::filesystem::path AddGrid(const std::string& name, const GridParams& s) {
     GeoDataFile f;
     f.name = name;
     f.order = s.order;

@@ -10,9 +10,9 @@
 namespace tervalon {
 namespace {
 
-using test::GridSpec;
+using test::GridOf;
+using test::GridParams;
 using test::MakeMap;
-using test::Spec;
 using test::TempDir;
 using test::TestValue;
 using test::ViewTestProject;
@@ -38,8 +38,8 @@ void ExpectBlock(const DataGrid& g, int bx, int by, int gw, int gh, int id) {
 class MapCompositionTest : public ::testing::Test {
  protected:
   // All grid files count as written long before the clock's now, unless a test says otherwise.
-  std::filesystem::path AddGrid(const std::string& name, GridSpec spec) {
-    auto path = p.AddGrid(name, spec);
+  std::filesystem::path AddGrid(const std::string& name, GridParams params) {
+    auto path = p.AddGrid(name, params);
     clock.SetFileTime(path, 100);
     return path;
   }
@@ -50,9 +50,9 @@ class MapCompositionTest : public ::testing::Test {
 };
 
 TEST_F(MapCompositionTest, FiveByFourMapKeepsOnlyTheBoxOfPlacedCells) {
-  AddGrid("A", Spec(1));
-  AddGrid("B", Spec(2));
-  AddGrid("C", Spec(3));
+  AddGrid("A", GridOf(1));
+  AddGrid("B", GridOf(2));
+  AddGrid("C", GridOf(3));
   // Placed cells in columns 1..3 and rows 1..2; (2,1) and (1,2) are empty blocks inside the box,
   // (3,2) names no document and stays empty too.
   MapGrid map = MakeMap(5, 4, {{1, 1, "A"}, {3, 1, "B"}, {2, 2, "C"}, {3, 2, "Ghost"}});
@@ -78,7 +78,7 @@ TEST_F(MapCompositionTest, FiveByFourMapKeepsOnlyTheBoxOfPlacedCells) {
 }
 
 TEST_F(MapCompositionTest, EmptyAndInvalidCellsOfAGridAreCopiedAsTheyAre) {
-  AddGrid("A", WithEdit(Spec(1), [](DataGrid& g) {
+  AddGrid("A", WithEdit(GridOf(1), [](DataGrid& g) {
             g.SetValue(0, 0, 0, kCellEmpty);
             g.SetValue(1, 0, 0, kCellInvalid);
           }));
@@ -91,13 +91,13 @@ TEST_F(MapCompositionTest, EmptyAndInvalidCellsOfAGridAreCopiedAsTheyAre) {
 }
 
 TEST_F(MapCompositionTest, GridsOfAnotherSizeOrSamplingOrUnreadableAreLeftOut) {
-  AddGrid("Ref", Spec(1));
-  AddGrid("OtherRh", Spec(2, 4, 3, 1, 1));
-  AddGrid("OtherRv", Spec(3, 4, 3, 2, 2));
-  AddGrid("Wider", Spec(4, 5));
-  const auto broken = AddGrid("Broken", Spec(5));
+  AddGrid("Ref", GridOf(1));
+  AddGrid("OtherRh", GridOf(2, 4, 3, 1, 1));
+  AddGrid("OtherRv", GridOf(3, 4, 3, 2, 2));
+  AddGrid("Wider", GridOf(4, 5));
+  const auto broken = AddGrid("Broken", GridOf(5));
   test::WriteBytes(broken, "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n");  // listed, then damaged
-  AddGrid("Good", Spec(6));
+  AddGrid("Good", GridOf(6));
   MapGrid map = MakeMap(
       3, 2, {{0, 0, "Ref"}, {1, 0, "OtherRh"}, {2, 0, "OtherRv"}, {0, 1, "Wider"}, {1, 1, "Broken"}, {2, 1, "Good"}});
   DataGrid view;
@@ -120,9 +120,9 @@ TEST_F(MapCompositionTest, ReferenceIsFirstInRowOrderAndOrderComesFromFirstInCol
   first_by_row.start_point = kStartTopRight;
   // "Small" lies in row 0 at column 2: the reference (2 x 2). "Early" lies in column 0, row 1 and
   // matches, so its order wins over the reference's own; "Big" at (1, 1) does not match.
-  AddGrid("Small", WithOrder(Spec(1, 2, 2), first_by_row));
-  AddGrid("Big", Spec(2));
-  AddGrid("Early", WithOrder(Spec(3, 2, 2), first_by_column));
+  AddGrid("Small", WithOrder(GridOf(1, 2, 2), first_by_row));
+  AddGrid("Big", GridOf(2));
+  AddGrid("Early", WithOrder(GridOf(3, 2, 2), first_by_column));
   MapGrid map = MakeMap(3, 2, {{2, 0, "Small"}, {0, 1, "Early"}, {1, 1, "Big"}});
   DataGrid view;
   int16_t gw = 0, gh = 0;
@@ -158,11 +158,11 @@ TEST_F(MapCompositionTest, NothingToComposeLeavesTargetAndCacheAlone) {
 }
 
 TEST_F(MapCompositionTest, SameSecondReusesTheCacheWithoutLookingAtFileTimes) {
-  AddGrid("A", Spec(1));
+  AddGrid("A", GridOf(1));
   MapGrid map = MakeMap(2, 1, {{0, 0, "A"}});
   DataGrid view;
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));
-  AddGrid("A", Spec(2));  // new readings in the file; the cache does not know yet
+  AddGrid("A", GridOf(2));  // new readings in the file; the cache does not know yet
   clock.SetFileTime(p.project.DocumentPath("A", kGeoData), 1000);
   clock.ResetFileTimeQueries();
   DataGrid again;
@@ -174,11 +174,11 @@ TEST_F(MapCompositionTest, SameSecondReusesTheCacheWithoutLookingAtFileTimes) {
 }
 
 TEST_F(MapCompositionTest, LaterSecondRebuildsOnlyWhenAPlacedFileChanged) {
-  const auto a = AddGrid("A", Spec(1));
+  const auto a = AddGrid("A", GridOf(1));
   MapGrid map = MakeMap(1, 1, {{0, 0, "A"}});
   DataGrid view;
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));
-  AddGrid("A", Spec(2));  // file time set back to 100: looks untouched
+  AddGrid("A", GridOf(2));  // file time set back to 100: looks untouched
   clock.SetNow(1005);
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));
   EXPECT_GT(clock.FileTimeQueries(), 0);
@@ -192,11 +192,11 @@ TEST_F(MapCompositionTest, LaterSecondRebuildsOnlyWhenAPlacedFileChanged) {
 }
 
 TEST_F(MapCompositionTest, FileWrittenInTheSecondOfTheLastCompositionCountsAsNewer) {
-  const auto a = AddGrid("A", Spec(1));
+  const auto a = AddGrid("A", GridOf(1));
   MapGrid map = MakeMap(1, 1, {{0, 0, "A"}});
   DataGrid view;
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));  // at 1000
-  AddGrid("A", Spec(2));
+  AddGrid("A", GridOf(2));
   clock.SetFileTime(a, 1000);  // written later within the same second
   clock.SetNow(1001);
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));
@@ -208,7 +208,7 @@ TEST_F(MapCompositionTest, CachedCompositionStillGivesTheDataOrder) {
   o.set = 1;
   o.bi_directional = 1;
   o.start_point = kStartBottomLeft;
-  AddGrid("A", WithOrder(Spec(1), o));
+  AddGrid("A", WithOrder(GridOf(1), o));
   MapGrid map = MakeMap(1, 1, {{0, 0, "A"}});
   DataGrid view;
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock));
