@@ -345,7 +345,7 @@ bool TagFile::WriteLine(TagKind kind, std::string_view name, std::string_view te
       std::memcpy(buf + n, name.data(), name.size());
       n += name.size();
       buf[n++] = '>';
-      std::memcpy(buf + n, text.data(), text.size());
+      if (!text.empty()) std::memcpy(buf + n, text.data(), text.size());  // an empty view may hold no pointer
       n += text.size();
       buf[n++] = '<';
       buf[n++] = '/';

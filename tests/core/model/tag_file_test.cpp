@@ -162,7 +162,7 @@ TEST(TagFile, EmptyFileIsTwoLinesAndWritingRoundTrips) {
 
   TagFile f;
   ASSERT_TRUE(f.Open(dir / "d.txt", "DOC", 'w'));
-  EXPECT_TRUE(f.WriteHeader("Grid1", ""));
+  EXPECT_TRUE(f.WriteHeader("Grid1", std::string_view()));  // a view without a pointer is an empty value
   EXPECT_TRUE(f.WriteSectionOpen("S"));
   EXPECT_TRUE(f.WriteInt("I", -42));
   EXPECT_TRUE(f.WriteReal("R", 1234.5));
