@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +18,7 @@ namespace tervalon {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292;
+constexpr size_t kSlopeTableSize = 4096;
 
 enum class Compare { kNe, kSe, kSw, kNw, kNwNe, kNeSe, kSwSe, kNwSw, kPair };
 enum Quadrant { kNW = 0, kNE = 1, kSW = 2, kSE = 3 };
@@ -50,6 +52,18 @@ ComparisonRule RuleFor(int angle) {
 
 double Half(int32_t a, int32_t b) { return static_cast<double>(int64_t{a} + b) / 2.0; }
 
+// sum / count truncated toward zero for the 0 to 4 cells of a block (0 for none); constant
+// divisors cost far less than a division by a variable.
+inline int32_t MeanOf(int64_t sum, int count) {
+  switch (count) {
+    case 1: return static_cast<int32_t>(sum);
+    case 2: return static_cast<int32_t>(sum / 2);
+    case 3: return static_cast<int32_t>(sum / 3);
+    case 4: return static_cast<int32_t>(sum / 4);
+    default: return 0;
+  }
+}
+
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
 
 }  // namespace
@@ -82,11 +96,19 @@ ReliefLight::ReliefLight(const DisplaySettings& settings, int n)
   const double radians = a * kRadiansPerDegree;
   v_ = r_ / std::cos(radians);
   t_ = r_ * std::tan(radians);
+  const ComparisonRule rule = RuleFor(angle_);
+  compare_ = static_cast<int>(rule.kind);
+  first_ = rule.p;
+  second_ = rule.q;
+  if (rule.kind == Compare::kPair) {
+    slopes_.resize(kSlopeTableSize);
+    for (size_t delta = 1; delta < kSlopeTableSize; ++delta)
+      slopes_[delta] = std::sin(std::atan(static_cast<double>(delta) / 2.0 / r_));
+  }
 }
 
 double ReliefLight::ComparisonHeight(const QuadrantMeans& q) const {
-  const ComparisonRule rule = RuleFor(angle_);
-  switch (rule.kind) {
+  switch (static_cast<Compare>(compare_)) {
     case Compare::kNe: return q.ne;
     case Compare::kSe: return q.se;
     case Compare::kSw: return q.sw;
@@ -98,15 +120,16 @@ double ReliefLight::ComparisonHeight(const QuadrantMeans& q) const {
     case Compare::kPair: break;
   }
   const std::array<int32_t, 4> m = {q.nw, q.ne, q.sw, q.se};
-  const int32_t p = m[rule.p], qq = m[rule.q];
+  const int32_t p = m[static_cast<size_t>(first_)], qq = m[static_cast<size_t>(second_)];
   if (p == qq) return p;
-  const double d = static_cast<double>(std::abs(int64_t{p} - qq)) / 2.0;
-  const double s = std::sin(std::atan(d / r_));
+  const int64_t delta = std::abs(int64_t{p} - qq);
+  const double d = static_cast<double>(delta) / 2.0;
+  const double s = delta < static_cast<int64_t>(slopes_.size()) ? slopes_[static_cast<size_t>(delta)]
+                                                                 : std::sin(std::atan(d / r_));
   return std::min(p, qq) + s * (p > qq ? r_ - t_ : t_) + (qq > p ? d : 0.0);
 }
 
-int ReliefLight::ShadeAngle(double m, const QuadrantMeans& q) const {
-  const double d = m - ComparisonHeight(q);
+int ReliefLight::AngleOfDifference(double d) const {
   // With equal bounds V is 0: a level cell (d = 0) then has no slope rather than an undefined one.
   const double ratio = d == 0.0 ? 0.0 : std::fabs(d) / v_;
   const double sign = d < 0.0 ? -1.0 : 1.0;
@@ -121,6 +144,48 @@ int ReliefLight::Index(const QuadrantMeans& q) const {
   if (w < 0 || w > 179) return 0;
   const int a = w <= 90 ? w : 180 - w;
   return std::min(static_cast<int>(a / index_step_), n_ - 1);
+}
+
+namespace {
+// Doubles in their numeric order as unsigned keys, and back.
+uint64_t OrderKey(double d) {
+  const uint64_t u = std::bit_cast<uint64_t>(d);
+  return (u >> 63) ? ~u : u | (uint64_t{1} << 63);
+}
+double FromOrderKey(uint64_t k) { return std::bit_cast<double>((k >> 63) ? k & ~(uint64_t{1} << 63) : ~k); }
+}  // namespace
+
+ShadeSteps::ShadeSteps(const ReliefLight& light) : light_(light) {
+  const double v = light.V();
+  if (!(v > 0.0) || !std::isfinite(v)) return;
+  const double most = std::numeric_limits<double>::max();
+  lowest_ = light.AngleOfDifference(-most);
+  count_ = light.AngleOfDifference(most) - lowest_;
+  if (count_ < 0 || count_ > 1000) return;
+  inverse_v_ = 1.0 / v;
+  degrees_per_radian_ = 1.0 / kRadiansPerDegree;
+  elevation_ = light.Elevation();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  steps_.assign(static_cast<size_t>(count_), kInf);
+  std::vector<double> margin(steps_.size());
+  for (int i = 0; i < count_; ++i) {
+    const int target = lowest_ + i + 1;
+    uint64_t below = OrderKey(-most), at = OrderKey(most);  // angle(below) < target <= angle(at)
+    while (at - below > 1) {
+      const uint64_t mid = below + (at - below) / 2;
+      (light.AngleOfDifference(FromOrderKey(mid)) >= target ? at : below) = mid;
+    }
+    steps_[static_cast<size_t>(i)] = FromOrderKey(at);
+    margin[static_cast<size_t>(i)] = std::max(1e-5 * std::fabs(FromOrderKey(at)), 1e-9 * v);
+  }
+  guard_low_.assign(static_cast<size_t>(count_) + 1, -kInf);
+  guard_high_.assign(static_cast<size_t>(count_) + 1, kInf);
+  for (int i = 0; i <= count_; ++i) {
+    const size_t u = static_cast<size_t>(i);
+    if (i > 0) guard_low_[u] = steps_[u - 1] + margin[u - 1];
+    if (i < count_) guard_high_[u] = steps_[u] - margin[u];
+  }
+  usable_ = true;
 }
 
 int ShadeIndex(int w, int n) {
@@ -170,10 +235,23 @@ void FauxReliefBands(int32_t lowest, int32_t highest, int n, std::span<int32_t> 
 void ColourRelief(DataGrid& grid, const DisplaySettings& settings, int threads) {
   const int n = PaletteSize(settings.palette);
   const bool colours_valid = PaletteHasColours(settings.palette);
-  std::array<uint32_t, kMaxPaletteSize + 1> colour{};
+  std::array<uint32_t, kMaxPaletteSize> colour{};
   for (int k = 0; k < n; ++k) colour[static_cast<size_t>(k)] = PaletteColour(settings.palette, k, false);
   const uint32_t invalid = InvalidColour(settings);
   const ReliefLight light(settings, n);
+  const ShadeSteps steps(light);
+  // The colour of each shading angle the steps can give.
+  std::vector<uint32_t> colour_of_angle;
+  if (steps.Usable())
+    for (int w = steps.Lowest(); w <= steps.Highest(); ++w)
+      colour_of_angle.push_back(colour[static_cast<size_t>(ShadeIndex(w, n))]);
+  auto shade = [&](double d) {
+    if (steps.Usable()) {
+      const int w = steps.Angle(d);
+      return colour_of_angle[static_cast<size_t>(w - steps.Lowest())];
+    }
+    return colour[static_cast<size_t>(ShadeIndex(light.AngleOfDifference(d), n))];
+  };
   const int width = grid.Width(), height = grid.Height();
   DataPoint* const cells = grid.Cells().data();
 
@@ -193,9 +271,7 @@ void ColourRelief(DataGrid& grid, const DisplaySettings& settings, int threads) 
           if (r0 && r0[c].state == kCellValid) sum += r0[c].value, ++count;
           if (r1 && r1[c].state == kCellValid) sum += r1[c].value, ++count;
         }
-        const int64_t s = prev_sum + sum;
-        const int k = prev_count + count;
-        out[static_cast<size_t>(c)] = k ? static_cast<int32_t>(s / k) : 0;
+        out[static_cast<size_t>(c)] = MeanOf(prev_sum + sum, prev_count + count);
         prev_sum = sum;
         prev_count = count;
       }
@@ -213,7 +289,13 @@ void ColourRelief(DataGrid& grid, const DisplaySettings& settings, int threads) 
         if (!colours_valid) continue;
         const QuadrantMeans q{above[static_cast<size_t>(x)], above[static_cast<size_t>(x) + 1],
                               below[static_cast<size_t>(x)], below[static_cast<size_t>(x) + 1]};
-        cell.colour = colour[static_cast<size_t>(light.Index(q))];
+        const int present = (q.nw != 0) + (q.ne != 0) + (q.sw != 0) + (q.se != 0);
+        if (present == 0) {
+          cell.colour = colour[0];
+          continue;
+        }
+        const double m = static_cast<double>(int64_t{q.nw} + q.ne + q.sw + q.se) / present;
+        cell.colour = shade(m - light.ComparisonHeight(q));
       }
       above.swap(below);
     }
