@@ -14,16 +14,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/map_grid.h"
 #include "gui/app/child_frame.h"
-#include "gui/app/project_bar.h"
 #include "gui/app/dialogs/name_edit.h"
+#include "gui/app/project_bar.h"
 #include "gui/maps/map_doc.h"
 #include "gui/maps/map_print.h"
 #include "gui/maps/map_view.h"
@@ -287,8 +287,9 @@ TEST_F(MapDocTest, SavedMapReopensWithItsCellsAndDamagedFilesAreRefused) {
   const std::string head = "<TERVALONMAP>\r\n<VERSION>1.3</VERSION>\r\n<NAME>Bad</NAME>\r\n<PARENT></PARENT>\r\n";
   const std::string section = "<MAPGRID>\r\n<MAPWIDTH>1</MAPWIDTH>\r\n<MAPHEIGHT>1</MAPHEIGHT>\r\nG1\r\n</MAPGRID>\r\n";
   write("Other.smp", head + "<NOTES>\r\n</NOTES>\r\n" + section + "</TERVALONMAP>\r\n");
-  write("Short.smp", head + "<MAPGRID>\r\n<MAPWIDTH>2</MAPWIDTH>\r\n<MAPHEIGHT>1</MAPHEIGHT>\r\nG1\r\n</MAPGRID>\r\n"
-                           "</TERVALONMAP>\r\n");
+  write("Short.smp", head +
+                         "<MAPGRID>\r\n<MAPWIDTH>2</MAPWIDTH>\r\n<MAPHEIGHT>1</MAPHEIGHT>\r\nG1\r\n</MAPGRID>\r\n"
+                         "</TERVALONMAP>\r\n");
   write("Cut.smp", head + section);
   write("Grid.smp", "<TERVALONRESDATA>\r\n</TERVALONRESDATA>\r\n");
   write("Good.smp", head + section + "</TERVALONMAP>\r\n");

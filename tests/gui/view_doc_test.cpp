@@ -105,7 +105,7 @@ TEST_F(ViewDocTest, SpawnedFromAGridWithNegativeReadingsItIsCentredOnZeroAndName
   EXPECT_EQ(s.auto_recalc, 0);
   EXPECT_EQ(s.low_value, -200);
   EXPECT_EQ(s.high_value, 200);
-  EXPECT_EQ(s.cell_size, 6);  // the project's default magnification
+  EXPECT_EQ(s.cell_size, 6);     // the project's default magnification
   EXPECT_EQ(s.grid_x_width, 4);  // the whole grid is one display grid square
   EXPECT_EQ(s.grid_y_width, 3);
   ASSERT_NE(Frame().Project().FindEntry("SView"), nullptr);
@@ -287,7 +287,7 @@ TEST_F(ViewDocTest, WindowPaintsEachCellInItsColourAtTheMagnificationAndScrolls)
       EXPECT_EQ(img.pixel(x * 7 + dx, y * 7 + dy), colour(x, y)) << x << "," << y;
     seen.insert(colour(x, y));
   }
-  EXPECT_GE(seen.size(), 3u);  // not one flat colour
+  EXPECT_GE(seen.size(), 3u);                          // not one flat colour
   EXPECT_EQ(view->CellImage().size(), QSize(60, 40));  // one pixel per cell, not per screen pixel
 
   // Scrolled by 70 pixels (10 cells) and 14 (2 cells).

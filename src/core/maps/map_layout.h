@@ -54,8 +54,8 @@ class MapLayout {
 // The page is measured in units of 1/300 inch (kPrintUnitsPerInch), so the printed map has the same
 // size on every printer whatever its resolution.
 struct MapPrintLayout {
-  int scale = 1;          // device units of 1/300 inch per unit of the screen layout
-  int font_tenths = 0;    // type size in tenths of a point
+  int scale = 1;        // device units of 1/300 inch per unit of the screen layout
+  int font_tenths = 0;  // type size in tenths of a point
 };
 inline constexpr int kPrintUnitsPerInch = 300;
 // `page_width` and `page_height` in 1/300 inch. The scale is at least 1, however large the map.

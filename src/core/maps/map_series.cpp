@@ -8,12 +8,18 @@ namespace tervalon {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-bool IsTopLevelGrid(const DocList& entry) { return entry.type == kGeoData && entry.parent.empty(); }
+bool IsTopLevelGrid(const DocList& entry) {
+  return entry.type == kGeoData && entry.parent.empty();
+}
 
 // A cell name that is neither missing nor the empty text.
-bool IsPlacedName(std::string_view name) { return !name.empty() && name != MapGrid::kEmptyText; }
+bool IsPlacedName(std::string_view name) {
+  return !name.empty() && name != MapGrid::kEmptyText;
+}
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   const size_t first = digits.find_first_not_of('0');

@@ -22,7 +22,9 @@ const DocMessages kMessages{kMainViewReadMessage.data(), kMainViewOpenMessage.da
 
 CMainViewDoc::CMainViewDoc() : CViewDoc(kMainView) {}
 
-const DocMessages& CMainViewDoc::Messages() const { return kMessages; }
+const DocMessages& CMainViewDoc::Messages() const {
+  return kMessages;
+}
 
 bool CMainViewDoc::OnNewDocument() {
   CTervalonApp* app = CTervalonApp::Instance();
@@ -120,6 +122,8 @@ bool CMainViewDoc::OnSaveDocument(const std::filesystem::path& path) {
   return true;
 }
 
-QWidget* CMainViewDoc::CreateView(QWidget* parent) { return new CMainViewView(this, parent); }
+QWidget* CMainViewDoc::CreateView(QWidget* parent) {
+  return new CMainViewView(this, parent);
+}
 
 }  // namespace tervalon::gui

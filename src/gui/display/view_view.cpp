@@ -20,9 +20,13 @@ CMainViewView::CMainViewView(CViewDoc* doc, QWidget* parent) : CTervDataView(par
   UpdateScrollSizes();
 }
 
-CViewDoc* CMainViewView::Document() const { return doc_; }
+CViewDoc* CMainViewView::Document() const {
+  return doc_;
+}
 
-int CMainViewView::CellSize() const { return doc_ ? std::max<int>(1, doc_->Settings().cell_size) : 1; }
+int CMainViewView::CellSize() const {
+  return doc_ ? std::max<int>(1, doc_->Settings().cell_size) : 1;
+}
 
 void CMainViewView::UpdateScrollSizes() {
   const int c = CellSize();

@@ -38,7 +38,9 @@ bool ReadMapDocument(TagFile& file, std::string& name, MapGrid& map) {
 
 CMapDoc::CMapDoc() : CTervalonDoc(kMap) {}
 
-const DocMessages& CMapDoc::Messages() const { return kMessages; }
+const DocMessages& CMapDoc::Messages() const {
+  return kMessages;
+}
 
 bool CMapDoc::OnNewDocument() {
   QWidget* parent = CTervalonApp::Instance() ? CTervalonApp::Instance()->Frame() : nullptr;
@@ -108,6 +110,8 @@ void CMapDoc::CellsChanged() {
   emit ContentChanged();
 }
 
-QWidget* CMapDoc::CreateView(QWidget* parent) { return new CMapView(this, parent); }
+QWidget* CMapDoc::CreateView(QWidget* parent) {
+  return new CMapView(this, parent);
+}
 
 }  // namespace tervalon::gui

@@ -104,8 +104,12 @@ MapBorders CMapResizeDlg::Borders() const {
   return b;
 }
 
-int CMapResizeDlg::NewWidth() const { return old_width_ + left_->value() + right_->value(); }
-int CMapResizeDlg::NewHeight() const { return old_height_ + top_->value() + bottom_->value(); }
+int CMapResizeDlg::NewWidth() const {
+  return old_width_ + left_->value() + right_->value();
+}
+int CMapResizeDlg::NewHeight() const {
+  return old_height_ + top_->value() + bottom_->value();
+}
 
 void CMapResizeDlg::BorderChanged(MapSide side) {
   int corrected = 0;

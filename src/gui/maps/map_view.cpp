@@ -21,7 +21,9 @@ CMapView::CMapView(CMapDoc* doc, QWidget* parent) : CTervDataView(parent), doc_(
   UpdateScrollSizes();
 }
 
-CMapDoc* CMapView::Document() const { return doc_; }
+CMapDoc* CMapView::Document() const {
+  return doc_;
+}
 
 void CMapView::UpdateScrollSizes() {
   const MapLayout layout = doc_ ? MapLayout(doc_->Map().Width(), doc_->Map().Height()) : MapLayout(0, 0);
@@ -45,7 +47,9 @@ std::optional<MapCellIndex> CMapView::CellAtViewport(QPoint viewport_pos) const 
   return MapLayout(doc_->Map().Width(), doc_->Map().Height()).CellAt(p.x(), p.y());
 }
 
-bool CMapView::IsOverCell(QPoint viewport_pos) const { return CellAtViewport(viewport_pos).has_value(); }
+bool CMapView::IsOverCell(QPoint viewport_pos) const {
+  return CellAtViewport(viewport_pos).has_value();
+}
 
 void CMapView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());

@@ -11,7 +11,8 @@
 namespace tervalon {
 namespace {
 
-DocList Grid(std::string name, int16_t w = 20, int16_t h = 20, int16_t rx = 1, int16_t ry = 1, std::string parent = {}) {
+DocList Grid(std::string name, int16_t w = 20, int16_t h = 20, int16_t rx = 1, int16_t ry = 1,
+             std::string parent = {}) {
   DocList d;
   d.type = kGeoData;
   d.name = std::move(name);
@@ -62,8 +63,13 @@ TEST(MapSeries, NumbersCompareAsIntegersOfAnyLength) {
 }
 
 TEST(MapSeries, SourceListOffersUnplacedTopLevelGridsOfTheReferenceSize) {
-  std::vector<DocList> docs{Grid("Small", 10, 10), Grid("A"), Grid("Dense", 20, 20, 2, 1), Grid("B"),
-                            Grid("Child", 20, 20, 1, 1, "A"), Grid("C"), Grid("Tall", 20, 30)};
+  std::vector<DocList> docs{Grid("Small", 10, 10),
+                            Grid("A"),
+                            Grid("Dense", 20, 20, 2, 1),
+                            Grid("B"),
+                            Grid("Child", 20, 20, 1, 1, "A"),
+                            Grid("C"),
+                            Grid("Tall", 20, 30)};
   DocList view;
   view.type = kMainView;
   view.name = "V";
@@ -93,8 +99,8 @@ TEST(MapSeries, SourceListOffersUnplacedTopLevelGridsOfTheReferenceSize) {
 }
 
 TEST(MapSeries, RightClickPlacesTheNextHigherNumberKeepingLeadingZeros) {
-  std::vector<DocList> docs{Grid("Grid10"), Grid("Grid3"), Grid("Grid2"), Grid("Grid07"), Grid("Grid6"),
-                            Grid("Grid11", 10, 10), Grid("Other1")};
+  std::vector<DocList> docs{Grid("Grid10"), Grid("Grid3"),          Grid("Grid2"), Grid("Grid07"),
+                            Grid("Grid6"),  Grid("Grid11", 10, 10), Grid("Other1")};
   MapGrid map = Map(4, 1);
   map.SetCellName(0, 0, "Grid3");
   EXPECT_EQ(NextSeriesGrid(docs, map, "Grid3", 1, 0), "Grid6");
