@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_common.h"
 #include "core/model/data_grid.h"
 #include "core/model/geo_data_file.h"
 
@@ -47,36 +48,6 @@ constexpr const char* kWalkHelp =
     "Output:\n"
     "  --only-empty            pass over cells that are not empty (with --grid)\n"
     "  --remaining             print after each cell the cells left in its traverse (one sensor)\n";
-
-std::string Hundredths(int64_t v) {
-  const bool negative = v < 0;
-  const uint64_t a = negative ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-  std::string frac = std::to_string(a % 100);
-  if (frac.size() < 2) frac = "0" + frac;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
-}
-
-std::string StartName(int16_t start) {
-  switch (start) {
-    case kStartTopLeft:
-      return "top left";
-    case kStartTopRight:
-      return "top right";
-    case kStartBottomLeft:
-      return "bottom left";
-    case kStartBottomRight:
-      return "bottom right";
-    default:
-      return "start point " + std::to_string(start);
-  }
-}
-
-std::string OrderText(const DataOrder& o) {
-  if (!o.set) return "not set";
-  return "start " + StartName(o.start_point) + ", along " + (o.horizontal ? "x" : "y") + ", " +
-         (o.bi_directional ? "zig-zag" : "parallel") + ", sensors " + std::to_string(o.sensors) + ", spacing " +
-         std::to_string(o.sensor_spacing);
-}
 
 // Reads "--name value" integer options within [lo, hi]; false with a message otherwise.
 bool TakeInt(const Args& args, size_t& i, long long lo, long long hi, long long& out, std::ostream& err) {
@@ -254,31 +225,7 @@ int Walk(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << kGroupHelp;
-    return kUsage;
-  }
-  const Args rest(args.begin() + 1, args.end());
-  if (args[0] == "show") {
-    if (WantsHelp(rest)) {
-      out << kShowHelp;
-      return 0;
-    }
-    return Show(rest, out, err);
-  }
-  if (args[0] == "walk") {
-    if (WantsHelp(rest)) {
-      out << kWalkHelp;
-      return 0;
-    }
-    return Walk(rest, out, err);
-  }
-  if (WantsHelp(args)) {
-    out << kGroupHelp;
-    return 0;
-  }
-  err << "tervalon-cli grid: unknown subcommand '" << args[0] << "'\n" << kGroupHelp;
-  return kUsage;
+  return RunSubcommands("grid", args, out, err, kGroupHelp, {{"show", kShowHelp, Show}, {"walk", kWalkHelp, Walk}});
 }
 
 const CliCommand kGridCommand("grid", "show a geophysics data file (.srd); print a walk in data order", Run);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_command.h"
+#include "cli/cli_common.h"
 #include "core/model/import_data.h"
 #include "core/platform/prompter.h"
 
@@ -17,23 +18,6 @@ constexpr const char* kHelp =
     "      an empty line for a reading not set.\n";
 
 constexpr std::string_view kReadFailed = "Error reading Import Data";
-
-// Messages go to standard error and are remembered, so that a failure is reported once.
-class StreamPrompter : public Prompter {
- public:
-  explicit StreamPrompter(std::ostream& err) : err_(err) {}
-  void Message(std::string_view text) override {
-    err_ << text << "\n";
-    shown_ = true;
-  }
-  Answer AskYesNo(std::string_view) override { return Answer::No; }
-  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
-  bool Shown() const { return shown_; }
-
- private:
-  std::ostream& err_;
-  bool shown_ = false;
-};
 
 // The multiplexer list: 0 single, 1 to 5 parallel 2 to 6 sensors, 6 to 20 multi-depth 2 to 16.
 std::string ModeName(int32_t mode) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_command.h"
+#include "cli/cli_common.h"
 #include "core/model/map_grid.h"
 #include "core/platform/prompter.h"
 
@@ -16,23 +17,6 @@ constexpr const char* kHelp =
     "      row 0 at the top. Empty cells show \"- Empty -\".\n";
 
 constexpr std::string_view kReadFailed = "Error reading Map Data";
-
-// Messages go to standard error and are remembered, so that a failure is reported once.
-class StreamPrompter : public Prompter {
- public:
-  explicit StreamPrompter(std::ostream& err) : err_(err) {}
-  void Message(std::string_view text) override {
-    err_ << text << "\n";
-    shown_ = true;
-  }
-  Answer AskYesNo(std::string_view) override { return Answer::No; }
-  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
-  bool Shown() const { return shown_; }
-
- private:
-  std::ostream& err_;
-  bool shown_ = false;
-};
 
 void PrintTable(const MapGrid& map, std::ostream& out) {
   size_t w = 0;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_command.h"
+#include "cli/cli_common.h"
 #include "core/app/app_settings.h"
 #include "core/app/name_rules.h"
 #include "core/app/project_tree.h"
@@ -20,18 +21,6 @@ constexpr const char* kHelp =
     "      default options. The name may hold letters, digits and underscore (at most 30).\n"
     "  tervalon-cli project show <project.spr>\n"
     "      Prints the project's name, version, options and its documents as a tree.\n";
-
-// Messages go to standard error; questions are answered No (nothing is ever saved unasked).
-class StreamPrompter : public Prompter {
-public:
-  explicit StreamPrompter(std::ostream& err) : err_(err) {}
-  void Message(std::string_view text) override { err_ << text << "\n"; }
-  Answer AskYesNo(std::string_view) override { return Answer::No; }
-  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
-
-private:
-  std::ostream& err_;
-};
 
 int New(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {

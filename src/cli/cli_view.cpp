@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_common.h"
 #include "core/app/name_rules.h"
 #include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
@@ -39,31 +40,6 @@ constexpr const char* kShowHelp =
     "      history. The file's project (the .spr in its folder) is opened to supply the default\n"
     "      display grid.\n";
 
-// Messages go to standard error and are remembered; questions are answered No.
-class StreamPrompter : public Prompter {
- public:
-  explicit StreamPrompter(std::ostream& err) : err_(err) {}
-  void Message(std::string_view text) override {
-    err_ << text << "\n";
-    shown_ = true;
-  }
-  Answer AskYesNo(std::string_view) override { return Answer::No; }
-  Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
-  bool Shown() const { return shown_; }
-
- private:
-  std::ostream& err_;
-  bool shown_ = false;
-};
-
-std::string Hundredths(int64_t v) {
-  const bool negative = v < 0;
-  const uint64_t a = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  std::string frac = std::to_string(a % 100);
-  if (frac.size() < 2) frac = "0" + frac;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
-}
-
 const char* YesNo(int32_t flag) {
   return flag ? "yes" : "no";
 }
@@ -79,28 +55,6 @@ std::string ProcessName(int32_t process) {
     default:
       return std::to_string(process);
   }
-}
-
-std::string StartName(int16_t start) {
-  switch (start) {
-    case kStartTopLeft:
-      return "top left";
-    case kStartTopRight:
-      return "top right";
-    case kStartBottomLeft:
-      return "bottom left";
-    case kStartBottomRight:
-      return "bottom right";
-    default:
-      return "start point " + std::to_string(start);
-  }
-}
-
-std::string OrderText(const DataOrder& o) {
-  if (!o.set) return "not set";
-  return "start " + StartName(o.start_point) + ", along " + (o.horizontal ? "x" : "y") + ", " +
-         (o.bi_directional ? "zig-zag" : "parallel") + ", sensors " + std::to_string(o.sensors) + ", spacing " +
-         std::to_string(o.sensor_spacing);
 }
 
 // Why a view could not be made, for the failures that the program itself passes over silently.
@@ -216,31 +170,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << kGroupHelp;
-    return kUsage;
-  }
-  const Args rest(args.begin() + 1, args.end());
-  if (args[0] == "new") {
-    if (WantsHelp(rest)) {
-      out << kNewHelp;
-      return 0;
-    }
-    return New(rest, out, err);
-  }
-  if (args[0] == "show") {
-    if (WantsHelp(rest)) {
-      out << kShowHelp;
-      return 0;
-    }
-    return Show(rest, out, err);
-  }
-  if (WantsHelp(args)) {
-    out << kGroupHelp;
-    return 0;
-  }
-  err << "tervalon-cli view: unknown subcommand '" << args[0] << "'\n" << kGroupHelp;
-  return kUsage;
+  return RunSubcommands("view", args, out, err, kGroupHelp, {{"new", kNewHelp, New}, {"show", kShowHelp, Show}});
 }
 
 const CliCommand kViewCommand("view", "create a main view (.svw) from a grid or map; show a main view", Run);

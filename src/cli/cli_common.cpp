@@ -1,0 +1,62 @@
+#include "cli/cli_common.h"
+
+#include "core/model/data_order.h"
+
+namespace tervalon::cli {
+
+int RunSubcommands(std::string_view group, const Args& args, std::ostream& out, std::ostream& err,
+                   std::string_view group_help, std::initializer_list<Subcommand> subcommands) {
+  if (args.empty()) {
+    err << group_help;
+    return kUsage;
+  }
+  const Args rest(args.begin() + 1, args.end());
+  for (const Subcommand& s : subcommands) {
+    if (args[0] != s.name) continue;
+    if (WantsHelp(rest)) {
+      out << s.help;
+      return 0;
+    }
+    return s.run(rest, out, err);
+  }
+  if (WantsHelp(args)) {
+    out << group_help;
+    return 0;
+  }
+  err << "tervalon-cli " << group << ": unknown subcommand '" << args[0] << "'\n" << group_help;
+  return kUsage;
+}
+
+std::string Hundredths(int64_t v) {
+  const bool negative = v < 0;
+  const uint64_t a = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  std::string frac = std::to_string(a % 100);
+  if (frac.size() < 2) frac = "0" + frac;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
+}
+
+namespace {
+std::string StartName(int16_t start) {
+  switch (start) {
+    case kStartTopLeft:
+      return "top left";
+    case kStartTopRight:
+      return "top right";
+    case kStartBottomLeft:
+      return "bottom left";
+    case kStartBottomRight:
+      return "bottom right";
+    default:
+      return "start point " + std::to_string(start);
+  }
+}
+}  // namespace
+
+std::string OrderText(const DataOrder& o) {
+  if (!o.set) return "not set";
+  return "start " + StartName(o.start_point) + ", along " + (o.horizontal ? "x" : "y") + ", " +
+         (o.bi_directional ? "zig-zag" : "parallel") + ", sensors " + std::to_string(o.sensors) + ", spacing " +
+         std::to_string(o.sensor_spacing);
+}
+
+}  // namespace tervalon::cli
