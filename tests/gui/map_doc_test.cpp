@@ -108,7 +108,13 @@ class MapDocTest : public GuiTest {
 };
 
 TEST_F(MapDocTest, NewMapIsWrittenListedAndShownEmpty) {
+  Start();
+  EXPECT_FALSE(Frame().Action("Map File")->isEnabled());  // no project open
+  EXPECT_FALSE(Frame().Action("View File")->isEnabled());
+  app.reset();
   StartWith({});
+  EXPECT_TRUE(Frame().Action("Map File")->isEnabled());
+  EXPECT_TRUE(Frame().Action("View File")->isEnabled());
   CMapView* view = NewMap("Map1", 4, 3);
   ASSERT_NE(view, nullptr);
   CMapDoc* doc = view->Document();
@@ -280,6 +286,11 @@ TEST_F(MapDocTest, SavedMapReopensWithItsCellsAndDamagedFilesAreRefused) {
   EXPECT_EQ(again->Document()->Map().Cells(), (Names{kEmpty, "G2"}));
   EXPECT_EQ(again->Document()->Name(), "Map1");
   EXPECT_TRUE(again->LastPlaced().empty());  // the last placed name belongs to the window
+  fs::remove(dir / "Map1.smp");
+  fs::create_directory(dir / "Map1.smp");  // a file that cannot be replaced
+  prompter.Expect("Error Writing To Map File");
+  EXPECT_FALSE(again->Document()->DoSave());
+  fs::remove(dir / "Map1.smp");
 
   auto write = [&](const char* file, const std::string& bytes) {
     std::ofstream(dir / file, std::ios::binary) << bytes;

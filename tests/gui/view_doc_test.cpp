@@ -251,6 +251,13 @@ TEST_F(ViewDocTest, SavedViewReopensAndDamagedViewFilesAreRefusedWithTheirMessag
   EXPECT_EQ(back->Settings().palette, 3);
   EXPECT_EQ(back->History().Lines(), std::vector<std::string>{"Despike"});
 
+  // A file that cannot be replaced (a folder stands in its place) is reported.
+  fs::remove(dir / "SView.svw");
+  fs::create_directory(dir / "SView.svw");
+  prompter.Expect("Error Writing To Data Preview File");
+  EXPECT_FALSE(back->DoSave());
+  fs::remove(dir / "SView.svw");
+
   auto write = [&](const char* file, const std::string& bytes) {
     std::ofstream(dir / file, std::ios::binary) << bytes;
   };
