@@ -90,6 +90,9 @@ void CMainFrame::CreateActions() {
   act_.print = AddAction("&Print...", QKeySequence("Ctrl+P"), &CMainFrame::OnPrint);
   act_.print_preview = AddAction("Print Pre&view", QKeySequence("Ctrl+Alt+P"), &CMainFrame::OnPrintPreview);
   act_.resize_map = AddAction("Resize Map", {}, &CMainFrame::OnResizeMap);
+  act_.next_process = AddAction("Next &Process Type", QKeySequence("Alt+N"), &CMainFrame::OnNextProcessType);
+  act_.next_display = AddAction("&Next Display Type", QKeySequence("Alt+T"), &CMainFrame::OnNextDisplayType);
+  act_.reverse_display = AddAction("&Reverse Display", QKeySequence("Alt+R"), &CMainFrame::OnReverseDisplay);
   act_.options = AddAction("Options...", {}, &CMainFrame::OnOptions);
   act_.project_options = AddAction("Project Options...", {}, &CMainFrame::OnProjectOptions);
   act_.project_metadata = AddAction("Project MetaData...", {}, &CMainFrame::OnProjectMetadata);
@@ -139,6 +142,11 @@ void CMainFrame::CreateMenus() {
   // The commands of the window in front; the menu shows only while it has some.
   edit_menu_ = menuBar()->addMenu("&Edit");
   edit_menu_->addAction(act_.resize_map);
+
+  display_menu_ = menuBar()->addMenu("&Display");
+  display_menu_->addAction(act_.next_process);
+  display_menu_->addAction(act_.next_display);
+  display_menu_->addAction(act_.reverse_display);
 
   QMenu* view = menuBar()->addMenu("&View");
   view->addAction(act_.project_bar);
@@ -242,6 +250,9 @@ void CMainFrame::UpdateCommands() {
   act_.resize_map->setEnabled(map_in_front);
   act_.resize_map->setVisible(map_in_front);
   edit_menu_->menuAction()->setVisible(map_in_front);
+  const bool view_in_front = ActiveViewDoc() != nullptr;
+  for (QAction* a : {act_.next_process, act_.next_display, act_.reverse_display}) a->setEnabled(view_in_front);
+  display_menu_->menuAction()->setVisible(view_in_front);
   if (project_bar_) act_.project_bar->setChecked(project_bar_->isVisible());
   setWindowTitle(open ? QStringLiteral("Tervalon - %1").arg(QString::fromStdString(project_.Name()))
                       : QStringLiteral("Tervalon"));

@@ -19,6 +19,7 @@ namespace tervalon::gui {
 class CChildFrame;
 class CDocTemplate;
 class CMapView;
+class CViewDoc;
 class CProjectBar;
 class CTervalonApp;
 class CTervalonDoc;
@@ -86,6 +87,11 @@ private:
   void NewDocumentOf(int code);
   // The map window in front, if that is what is in front.
   CMapView* ActiveMapView() const;
+  CViewDoc* ActiveViewDoc() const;
+  // The display stepping commands on the view in front.
+  void OnNextProcessType();
+  void OnNextDisplayType();
+  void OnReverseDisplay();
   void OnPrint();
   void OnPrintPreview();
   void OnResizeMap();
@@ -107,6 +113,7 @@ private:
   QToolBar* toolbar_ = nullptr;
   QMenu* recent_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
+  QMenu* display_menu_ = nullptr;
   QLabel* cap_ = nullptr;
   QLabel* num_ = nullptr;
   QLabel* scrl_ = nullptr;
@@ -124,6 +131,9 @@ private:
     QAction* print = nullptr;
     QAction* print_preview = nullptr;
     QAction* resize_map = nullptr;
+    QAction* next_process = nullptr;
+    QAction* next_display = nullptr;
+    QAction* reverse_display = nullptr;
     QAction* options = nullptr;
     QAction* project_options = nullptr;
     QAction* project_metadata = nullptr;

@@ -9,4 +9,11 @@ void CViewDoc::SetModifiedFlag(bool modified) {
   CTervalonDoc::SetModifiedFlag(modified);
 }
 
+void CViewDoc::ChangeDisplay(const std::function<void(DisplaySettings&)>& change) {
+  undo_.Push(Grid(), settings_, history_);
+  change(settings_);
+  SetModifiedFlag(true);
+  emit ContentChanged();
+}
+
 }  // namespace tervalon::gui

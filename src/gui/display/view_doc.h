@@ -3,6 +3,8 @@
 // view grid (the document's grid) with the display settings that colour it, its data order, the
 // undo snapshots and the filter history.
 
+#include <functional>
+
 #include "core/model/data_order.h"
 #include "core/model/display_settings.h"
 #include "core/model/filter_history.h"
@@ -27,6 +29,9 @@ class CViewDoc : public CTervalonDoc {
   // Marking the document changed also marks its colours stale, so the next drawing recolours
   // every cell.
   void SetModifiedFlag(bool modified = true) override;
+  // A change of the display settings: an undo snapshot first, then `change`, then modified and
+  // repainted.
+  void ChangeDisplay(const std::function<void(DisplaySettings&)>& change);
 
  private:
   DisplaySettings settings_;
