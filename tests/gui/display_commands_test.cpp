@@ -7,6 +7,7 @@
 #include "core/demo/demo_survey.h"
 #include "gui/app/child_frame.h"
 #include "gui/display/view_doc.h"
+#include "gui/display/view_view.h"
 #include "support/gui_fixture.h"
 
 namespace tervalon::gui {
@@ -57,6 +58,27 @@ TEST_F(DisplayCommandsTest, SteppingCommandsChangeTheViewInFrontWithAnUndoSnapsh
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Frame().UpdateCommands();
   EXPECT_FALSE(Frame().Action("Next Display Type")->isEnabled());
+}
+
+}  // namespace
+}  // namespace tervalon::gui
+
+namespace tervalon::gui {
+namespace {
+
+TEST_F(DisplayCommandsTest, CellsOfAGradiometerViewAreTallerThanWideAsOnTheGround) {
+  OpenDemoView("MagMapView");  // 8 readings per metre along x, 1 along y, magnification 3
+  auto* view = qobject_cast<CMainViewView*>(Frame().ActiveDocument()->Frame()->widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CellPixels(), QSize(3, 24));
+  view->resize(300, 200);
+  const QImage shot = view->grab().toImage();
+  // Cell (0, 0) fills the block 3 x 24 at the top left; cell (0, 1) starts 24 pixels down.
+  const QRgb c00 = 0xFF000000u | doc->Grid().PointAt(0, 0)->colour;
+  const QRgb c01 = 0xFF000000u | doc->Grid().PointAt(0, 1)->colour;
+  EXPECT_EQ(shot.pixel(1, 1), c00);
+  EXPECT_EQ(shot.pixel(1, 22), c00);
+  EXPECT_EQ(shot.pixel(1, 25), c01);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/display/colour_mapping.h"
+#include "core/display/view_layout.h"
 #include "gui/display/view_doc.h"
 
 namespace tervalon::gui {
@@ -28,10 +29,18 @@ int CMainViewView::CellSize() const {
   return doc_ ? std::max<int>(1, doc_->Settings().cell_size) : 1;
 }
 
-void CMainViewView::UpdateScrollSizes() {
+QSize CMainViewView::CellPixels() const {
   const int c = CellSize();
-  const QSize total = doc_ ? QSize(doc_->Grid().Width() * c, doc_->Grid().Height() * c) : QSize();
-  SetScrollSizes(total, viewport()->size(), {c, c});
+  if (!doc_) return {c, c};
+  const AspectMultipliers m = AspectOf(doc_->Grid().read_per_h_unit_adj, doc_->Grid().read_per_v_unit_adj);
+  return {c * m.mx, c * m.my};
+}
+
+void CMainViewView::UpdateScrollSizes() {
+  const QSize cell = CellPixels();
+  const QSize total =
+      doc_ ? QSize(doc_->Grid().Width() * cell.width(), doc_->Grid().Height() * cell.height()) : QSize();
+  SetScrollSizes(total, viewport()->size(), cell);
 }
 
 void CMainViewView::ContentChanged() {
@@ -48,8 +57,9 @@ void CMainViewView::resizeEvent(QResizeEvent* event) {
 bool CMainViewView::IsOverCell(QPoint viewport_pos) const {
   if (!doc_) return false;
   const QPoint p = viewport_pos + ScrollPosition();
-  const int c = CellSize();
-  return p.x() >= 0 && p.y() >= 0 && p.x() < doc_->Grid().Width() * c && p.y() < doc_->Grid().Height() * c;
+  const QSize cell = CellPixels();
+  return p.x() >= 0 && p.y() >= 0 && p.x() < doc_->Grid().Width() * cell.width() &&
+         p.y() < doc_->Grid().Height() * cell.height();
 }
 
 void CMainViewView::RefreshColours() {
@@ -83,16 +93,16 @@ void CMainViewView::paintEvent(QPaintEvent* event) {
   if (!doc_) return;
   RefreshColours();
   if (cells_.isNull()) return;
-  const int c = CellSize();
+  const int cw = CellPixels().width(), ch = CellPixels().height();
   // The cells that touch the exposed part, in sheet coordinates.
   const QRect sheet = exposed.translated(ScrollPosition());
-  const int x0 = std::max(0, sheet.left() / c);
-  const int y0 = std::max(0, sheet.top() / c);
-  const int x1 = std::min(cells_.width() - 1, sheet.right() / c);
-  const int y1 = std::min(cells_.height() - 1, sheet.bottom() / c);
+  const int x0 = std::max(0, sheet.left() / cw);
+  const int y0 = std::max(0, sheet.top() / ch);
+  const int x1 = std::min(cells_.width() - 1, sheet.right() / cw);
+  const int y1 = std::min(cells_.height() - 1, sheet.bottom() / ch);
   if (x0 > x1 || y0 > y1) return;
   const QRect source(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-  const QRect target(QPoint(x0 * c, y0 * c) - ScrollPosition(), source.size() * c);
+  const QRect target(QPoint(x0 * cw, y0 * ch) - ScrollPosition(), QSize(source.width() * cw, source.height() * ch));
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(target, cells_, source);
 }

@@ -23,6 +23,8 @@ class CMainViewView : public CTervDataView {
   CViewDoc* Document() const;
   // Pixels per cell on screen: the display settings' magnification, at least 1.
   int CellSize() const;
+  // One cell on screen: the cell size times the aspect multipliers of the grid.
+  QSize CellPixels() const;
   // Recolours the grid when its colours are stale and refreshes the image of its cells.
   void RefreshColours();
   // The image of one pixel per cell, as last refreshed.
