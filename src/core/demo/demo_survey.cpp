@@ -178,7 +178,7 @@ bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prom
   }
   ProjectFile project(prompter);
   OptionsBlock options;
-  options.default_display.cell_size = 3;
+  options.default_display.cell_size = 2;  // the whole block of grids fits a window
   options.data_dp = 2;
   // The new grids, maps and views of this project follow its gradiometer grids.
   options.instruments[kManualEntry].read_per_h_unit = kMagPerMetreX;
