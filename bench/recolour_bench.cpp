@@ -71,14 +71,30 @@ void Run(benchmark::State& state, int process, bool faux, int threads) {
   }
 }
 
-void BM_RecolourLinear(benchmark::State& st) { Run(st, tervalon::kProcessLinear, false, 0); }
-void BM_RecolourNonLinear(benchmark::State& st) { Run(st, tervalon::kProcessNonLinear, false, 0); }
-void BM_RecolourRelief(benchmark::State& st) { Run(st, tervalon::kProcessRelief, false, 0); }
-void BM_RecolourFauxRelief(benchmark::State& st) { Run(st, tervalon::kProcessRelief, true, 0); }
-void BM_RecolourLinear1T(benchmark::State& st) { Run(st, tervalon::kProcessLinear, false, 1); }
-void BM_RecolourNonLinear1T(benchmark::State& st) { Run(st, tervalon::kProcessNonLinear, false, 1); }
-void BM_RecolourRelief1T(benchmark::State& st) { Run(st, tervalon::kProcessRelief, false, 1); }
-void BM_RecolourFauxRelief1T(benchmark::State& st) { Run(st, tervalon::kProcessRelief, true, 1); }
+void BM_RecolourLinear(benchmark::State& st) {
+  Run(st, tervalon::kProcessLinear, false, 0);
+}
+void BM_RecolourNonLinear(benchmark::State& st) {
+  Run(st, tervalon::kProcessNonLinear, false, 0);
+}
+void BM_RecolourRelief(benchmark::State& st) {
+  Run(st, tervalon::kProcessRelief, false, 0);
+}
+void BM_RecolourFauxRelief(benchmark::State& st) {
+  Run(st, tervalon::kProcessRelief, true, 0);
+}
+void BM_RecolourLinear1T(benchmark::State& st) {
+  Run(st, tervalon::kProcessLinear, false, 1);
+}
+void BM_RecolourNonLinear1T(benchmark::State& st) {
+  Run(st, tervalon::kProcessNonLinear, false, 1);
+}
+void BM_RecolourRelief1T(benchmark::State& st) {
+  Run(st, tervalon::kProcessRelief, false, 1);
+}
+void BM_RecolourFauxRelief1T(benchmark::State& st) {
+  Run(st, tervalon::kProcessRelief, true, 1);
+}
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecolourLinear)->Unit(benchmark::kMillisecond)->UseRealTime();

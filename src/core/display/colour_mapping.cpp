@@ -39,7 +39,9 @@ bool Recolour(DataGrid& grid, DisplaySettings& settings, int threads) {
   return true;
 }
 
-void NextProcessType(DisplaySettings& s) { s.process = s.process >= 1 && s.process < 3 ? s.process + 1 : 1; }
+void NextProcessType(DisplaySettings& s) {
+  s.process = s.process >= 1 && s.process < 3 ? s.process + 1 : 1;
+}
 
 void NextDisplayType(DisplaySettings& s) {
   s.palette = s.palette >= 1 && s.palette < kPaletteCount ? s.palette + 1 : 1;

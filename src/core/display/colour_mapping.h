@@ -31,8 +31,8 @@ std::string_view ProcessName(int process);
 bool Recolour(DataGrid& grid, DisplaySettings& settings, int threads = 0);
 
 // Fills B[0 .. N] of settings.bands for the non-linear process from the grid's valid readings, the
-// bounds, the equation and the severity (N = palette size).
-void BuildBandTable(const DataGrid& grid, DisplaySettings& settings);
+// bounds, the equation and the severity (N = palette size). `threads` as for Recolour.
+void BuildBandTable(const DataGrid& grid, DisplaySettings& settings, int threads = 0);
 
 // Stepping commands, changing the settings in place:
 // process 1 -> 2 -> 3 -> 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "core/display/colour_mapping.h"
@@ -25,19 +26,48 @@ ColourTable MakeColourTable(const DisplaySettings& s, bool reversed) {
   return t;
 }
 
-// Colours every cell from index_of(value) for valid cells and the invalid colour for the others.
+// Readings spans up to this size get a table of colours, one entry per hundredth between the
+// bounds, so that each cell needs one look-up.
+constexpr int64_t kMaxReadingTable = int64_t{1} << 20;
+
+// Colours every cell: valid cells with reading v get n - 1 for v >= high, 0 for v < low and
+// index_of(v) in between; the others the invalid colour.
 template <class IndexOf>
-void ColourByReading(DataGrid& grid, const ColourTable& table, int threads, const IndexOf& index_of) {
+void ColourByReading(DataGrid& grid, const ColourTable& table, int threads, int32_t low, int32_t high,
+                     const IndexOf& index_of) {
   const std::span<DataPoint> cells = grid.Cells();
   const size_t width = static_cast<size_t>(grid.Width());
+  const uint32_t* colour = table.colour.data();
+  const uint32_t invalid = colour[table.n], bottom = colour[0], top = colour[table.n - 1];
+  const int64_t span = int64_t{high} - low;
+  std::vector<uint32_t> by_reading;
+  if (table.colours_valid && span > 0 && span <= kMaxReadingTable && span <= static_cast<int64_t>(cells.size())) {
+    by_reading.resize(static_cast<size_t>(span));
+    for (int64_t i = 0; i < span; ++i)
+      by_reading[static_cast<size_t>(i)] = colour[index_of(static_cast<int32_t>(low + i))];
+  }
   recolour::ForEachRowBlock(grid.Height(), grid.Width(), threads, [&](int y0, int y1) {
-    const std::span<DataPoint> rows = cells.subspan(width * static_cast<size_t>(y0), width * static_cast<size_t>(y1 - y0));
-    const uint32_t* colour = table.colour.data();
-    if (table.colours_valid) {
-      for (DataPoint& c : rows) c.colour = colour[c.state == kCellValid ? index_of(c.value) : table.n];
-    } else {
+    const std::span<DataPoint> rows =
+        cells.subspan(width * static_cast<size_t>(y0), width * static_cast<size_t>(y1 - y0));
+    if (!table.colours_valid) {
       for (DataPoint& c : rows)
-        if (c.state != kCellValid) c.colour = colour[table.n];
+        if (c.state != kCellValid) c.colour = invalid;
+    } else if (!by_reading.empty()) {
+      const uint32_t* lut = by_reading.data();
+      const uint64_t size = by_reading.size();
+      for (DataPoint& c : rows) {
+        const uint64_t offset = static_cast<uint64_t>(int64_t{c.value} - low);  // below low wraps above size
+        const uint32_t outside = c.value < low ? bottom : top;
+        c.colour = c.state != kCellValid ? invalid : offset < size ? lut[offset] : outside;
+      }
+    } else {
+      for (DataPoint& c : rows) {
+        if (c.state != kCellValid) {
+          c.colour = invalid;
+        } else {
+          c.colour = c.value >= high ? top : c.value < low ? bottom : colour[index_of(c.value)];
+        }
+      }
     }
   });
 }
@@ -63,7 +93,7 @@ void ValuesAtRanks(std::span<int32_t> values, std::span<const int64_t> ranks, st
 enum class Distribution { kBuilt, kNoValidCell, kNoneInRange };
 
 // Equation 0: bands holding about equal numbers of the valid readings between the bounds.
-Distribution DistributionBands(const DataGrid& grid, DisplaySettings& s, int n) {
+Distribution DistributionBands(const DataGrid& grid, DisplaySettings& s, int n, int threads) {
   const int32_t low = s.low_value, high = s.high_value;
   const std::span<const DataPoint> cells = grid.Cells();
   std::vector<int64_t> ranks(static_cast<size_t>(n) + 1);
@@ -78,11 +108,23 @@ Distribution DistributionBands(const DataGrid& grid, DisplaySettings& s, int n) 
   int64_t count = 0;
   if (low <= high && recolour::HistogramFits(low, high, static_cast<int64_t>(cells.size()))) {
     recolour::Histogram histogram(low, high);
-    for (const DataPoint& c : cells) {
-      if (c.state != kCellValid) continue;
-      any_valid = true;
-      if (c.value >= low && c.value <= high) histogram.Add(c.value);
-    }
+    // Counting is split over threads when the table is small enough to be kept once per thread.
+    const bool split = int64_t{high} - low < recolour::kMaxSplitHistogram;
+    std::mutex merge;
+    const size_t width = static_cast<size_t>(grid.Width());
+    recolour::ForEachRowBlock(grid.Height(), grid.Width(), split ? threads : 1, [&](int y0, int y1) {
+      recolour::Histogram part(low, high);
+      bool valid = false;
+      for (size_t i = width * static_cast<size_t>(y0); i < width * static_cast<size_t>(y1); ++i) {
+        const DataPoint& c = cells[i];
+        if (c.state != kCellValid) continue;
+        valid = true;
+        if (c.value >= low && c.value <= high) part.Add(c.value);
+      }
+      const std::lock_guard lock(merge);
+      any_valid = any_valid || valid;
+      histogram.Merge(part);
+    });
     count = histogram.Total();
     if (count > 0) {
       set_ranks(count);
@@ -161,10 +203,10 @@ void WeightedBands(int equation, int severity, int32_t low, int32_t high, int n,
 // data-distribution table falls back to equal bands between the bounds (the table of equation
 // "any other"), so the table always belongs to the present grid and bounds and never keeps bands of
 // an earlier one. With no valid reading at all the table is left as it is.
-void BuildBandTable(const DataGrid& grid, DisplaySettings& settings) {
+void BuildBandTable(const DataGrid& grid, DisplaySettings& settings, int threads) {
   const int n = PaletteSize(settings.palette);
   if (settings.nonlinear_equation == 0) {
-    switch (DistributionBands(grid, settings, n)) {
+    switch (DistributionBands(grid, settings, n, threads)) {
       case Distribution::kBuilt:
       case Distribution::kNoValidCell:
         return;
@@ -180,11 +222,12 @@ void BuildBandTable(const DataGrid& grid, DisplaySettings& settings) {
 void ColourLinear(DataGrid& grid, const DisplaySettings& settings, int threads) {
   const ColourTable table = MakeColourTable(settings, settings.reverse_display != 0);
   const LinearScale scale(settings.low_value, settings.high_value, table.n);
-  ColourByReading(grid, table, threads, [&scale](int32_t v) { return scale.Index(v); });
+  ColourByReading(grid, table, threads, settings.low_value, settings.high_value,
+                  [&scale](int32_t v) { return scale.Index(v); });
 }
 
 void ColourNonLinear(DataGrid& grid, DisplaySettings& settings, int threads) {
-  BuildBandTable(grid, settings);
+  BuildBandTable(grid, settings, threads);
   const ColourTable table = MakeColourTable(settings, settings.reverse_display != 0);
   const int n = table.n;
   const int32_t low = settings.low_value, high = settings.high_value;
@@ -192,13 +235,9 @@ void ColourNonLinear(DataGrid& grid, DisplaySettings& settings, int threads) {
   if (recolour::IsNondecreasing(bands, n)) {
     // A table built here is always in order; the six-step search then gives what BandIndex gives.
     const recolour::SortedBands sorted(bands, n);
-    ColourByReading(grid, table, threads, [&](int32_t v) {
-      if (v >= high) return n - 1;
-      if (v < low) return 0;
-      return sorted.Index(v);
-    });
+    ColourByReading(grid, table, threads, low, high, [&](int32_t v) { return sorted.Index(v); });
   } else {
-    ColourByReading(grid, table, threads, [&](int32_t v) { return NonLinearIndex(v, low, high, bands, n); });
+    ColourByReading(grid, table, threads, low, high, [&](int32_t v) { return BandIndex(v, bands, n); });
   }
 }
 

@@ -39,7 +39,9 @@ class LinearScale {
   double top_;
 };
 
-inline int LinearIndex(int32_t v, int32_t low, int32_t high, int n) { return LinearScale(low, high, n).Index(v); }
+inline int LinearIndex(int32_t v, int32_t low, int32_t high, int n) {
+  return LinearScale(low, high, n).Index(v);
+}
 
 // The band a reading lies in: the first i from 0 upwards with B[i] <= v <= B[i + 1], i < n. A
 // reading in no band (possible only with a table built for other readings or bounds) takes the

@@ -10,7 +10,9 @@ namespace {
 
 using Table = std::array<uint32_t, kMaxPaletteSize>;
 
-constexpr uint32_t Grey(uint32_t g) { return Rgb(g, g, g); }
+constexpr uint32_t Grey(uint32_t g) {
+  return Rgb(g, g, g);
+}
 
 constexpr Table MakeGreyscale() {  // 1: 16 greys, 17 apart
   Table t{};
@@ -55,11 +57,11 @@ constexpr Table MakeGreyscale64() {  // 6: four runs of 16 greys, 4 apart, runs 
   return t;
 }
 
-constexpr std::array<Table, kPaletteCount> kPalettes = {MakeGreyscale(),    MakeExtGreyscale(), MakeRgb(),
-                                                        MakeExtRgb(),       MakeRainbow(),      MakeGreyscale64()};
+constexpr std::array<Table, kPaletteCount> kPalettes = {MakeGreyscale(), MakeExtGreyscale(), MakeRgb(),
+                                                        MakeExtRgb(),    MakeRainbow(),      MakeGreyscale64()};
 constexpr std::array<int, kPaletteCount> kSizes = {16, 31, 16, 31, 31, 64};
-constexpr std::array<std::string_view, kPaletteCount> kPaletteNames = {
-    "GREYSCALE", "EXT GREYSCALE", "RGB", "EXT RGB", "RAINBOW", "GREYSCALE 64"};
+constexpr std::array<std::string_view, kPaletteCount> kPaletteNames = {"GREYSCALE", "EXT GREYSCALE", "RGB",
+                                                                       "EXT RGB",   "RAINBOW",       "GREYSCALE 64"};
 
 constexpr std::array<uint32_t, kInvalidColourCount> kInvalidColours = {
     Rgb(170, 0, 0), Rgb(170, 170, 0), Rgb(0, 170, 0), Rgb(0, 0, 170), Rgb(0, 0, 0), Rgb(255, 255, 255)};
@@ -68,9 +70,13 @@ constexpr std::array<std::string_view, kInvalidColourCount> kInvalidNames = {"Re
 
 }  // namespace
 
-bool PaletteHasColours(int palette) { return palette >= 1 && palette <= kPaletteCount; }
+bool PaletteHasColours(int palette) {
+  return palette >= 1 && palette <= kPaletteCount;
+}
 
-int PaletteSize(int palette) { return PaletteHasColours(palette) ? kSizes[palette - 1] : 16; }
+int PaletteSize(int palette) {
+  return PaletteHasColours(palette) ? kSizes[palette - 1] : 16;
+}
 
 uint32_t PaletteColour(int palette, int index, bool reversed) {
   if (!PaletteHasColours(palette)) return 0;
@@ -86,9 +92,13 @@ uint32_t PaletteColour(const DisplaySettings& settings, int index) {
 }
 
 // Indices outside the list (possible in hand-edited files, which are read as they are) are clamped.
-uint32_t InvalidColour(int index) { return kInvalidColours[std::clamp(index, 0, kInvalidColourCount - 1)]; }
+uint32_t InvalidColour(int index) {
+  return kInvalidColours[std::clamp(index, 0, kInvalidColourCount - 1)];
+}
 
-uint32_t InvalidColour(const DisplaySettings& settings) { return InvalidColour(settings.invalid_colour); }
+uint32_t InvalidColour(const DisplaySettings& settings) {
+  return InvalidColour(settings.invalid_colour);
+}
 
 std::string_view PaletteName(int palette) {
   return PaletteHasColours(palette) ? kPaletteNames[palette - 1] : std::string_view{};

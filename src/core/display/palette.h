@@ -8,11 +8,13 @@ namespace tervalon {
 
 class DisplaySettings;
 
-inline constexpr int kPaletteCount = 6;       // palette values 1 to 6
+inline constexpr int kPaletteCount = 6;        // palette values 1 to 6
 inline constexpr int kInvalidColourCount = 6;  // invalid-colour indices 0 to 5
 inline constexpr int kMaxPaletteSize = 64;
 
-inline constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+inline constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 // Number of colours N of palette p: 1: 16, 2: 31, 3: 16, 4: 31, 5: 31, 6: 64; any other value 16.
 int PaletteSize(int palette);

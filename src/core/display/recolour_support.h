@@ -83,6 +83,8 @@ inline bool IsNondecreasing(std::span<const int32_t> bands, int n) {
 // Counts readings known to lie in [low, high] so that values of given ranks can be read off; used
 // when that span is small enough for a table of counts (readings in hundredths usually are).
 inline constexpr int64_t kMaxHistogramSpan = int64_t{1} << 22;
+// Up to this span a histogram is cheap enough to keep one per thread and merge.
+inline constexpr int64_t kMaxSplitHistogram = int64_t{1} << 16;
 inline bool HistogramFits(int64_t low, int64_t high, int64_t count) {
   const int64_t span = high - low + 1;
   return span <= kMaxHistogramSpan && span <= 4 * count + 65536;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "core/display/palette.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292;
 constexpr size_t kSlopeTableSize = 4096;
+constexpr int64_t kMaxGradientTable = int64_t{1} << 20;
+constexpr std::array<double, 5> kReciprocal = {0.0, 1.0, 0.5, 0.0, 0.25};
 
 enum class Compare { kNe, kSe, kSw, kNw, kNwNe, kNeSe, kSwSe, kNwSw, kPair };
 enum Quadrant { kNW = 0, kNE = 1, kSW = 2, kSE = 3 };
@@ -30,15 +33,24 @@ struct ComparisonRule {
 
 ComparisonRule RuleFor(int angle) {
   switch (angle) {
-    case 45: return {Compare::kNe};
-    case 135: return {Compare::kSe};
-    case 225: return {Compare::kSw};
-    case 315: return {Compare::kNw};
-    case 0: return {Compare::kNwNe};
-    case 90: return {Compare::kNeSe};
-    case 180: return {Compare::kSwSe};
-    case 270: return {Compare::kNwSw};
-    default: break;
+    case 45:
+      return {Compare::kNe};
+    case 135:
+      return {Compare::kSe};
+    case 225:
+      return {Compare::kSw};
+    case 315:
+      return {Compare::kNw};
+    case 0:
+      return {Compare::kNwNe};
+    case 90:
+      return {Compare::kNeSe};
+    case 180:
+      return {Compare::kSwSe};
+    case 270:
+      return {Compare::kNwSw};
+    default:
+      break;
   }
   if (angle < 45) return {Compare::kPair, kNW, kNE};
   if (angle < 90) return {Compare::kPair, kSE, kNE};
@@ -50,21 +62,30 @@ ComparisonRule RuleFor(int angle) {
   return {Compare::kPair, kNE, kNW};
 }
 
-double Half(int32_t a, int32_t b) { return static_cast<double>(int64_t{a} + b) / 2.0; }
+double Half(int32_t a, int32_t b) {
+  return static_cast<double>(int64_t{a} + b) / 2.0;
+}
 
 // sum / count truncated toward zero for the 0 to 4 cells of a block (0 for none); constant
 // divisors cost far less than a division by a variable.
 inline int32_t MeanOf(int64_t sum, int count) {
   switch (count) {
-    case 1: return static_cast<int32_t>(sum);
-    case 2: return static_cast<int32_t>(sum / 2);
-    case 3: return static_cast<int32_t>(sum / 3);
-    case 4: return static_cast<int32_t>(sum / 4);
-    default: return 0;
+    case 1:
+      return static_cast<int32_t>(sum);
+    case 2:
+      return static_cast<int32_t>(sum / 2);
+    case 3:
+      return static_cast<int32_t>(sum / 3);
+    case 4:
+      return static_cast<int32_t>(sum / 4);
+    default:
+      return 0;
   }
 }
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -89,8 +110,7 @@ ReliefLight::ReliefLight(const DisplaySettings& settings, int n)
     : angle_(((settings.relief_h_angle % 360) + 360) % 360),  // any stored angle names a direction
       elevation_(settings.relief_v_angle),
       n_(n),
-      r_(static_cast<double>(int64_t{settings.high_value} - settings.low_value) * 0.125),
-      index_step_(90.0 / n) {
+      r_(static_cast<double>(int64_t{settings.high_value} - settings.low_value) * 0.125) {
   int a = angle_ % 90;
   if (a > 45) a = 90 - a;
   const double radians = a * kRadiansPerDegree;
@@ -109,23 +129,32 @@ ReliefLight::ReliefLight(const DisplaySettings& settings, int n)
 
 double ReliefLight::ComparisonHeight(const QuadrantMeans& q) const {
   switch (static_cast<Compare>(compare_)) {
-    case Compare::kNe: return q.ne;
-    case Compare::kSe: return q.se;
-    case Compare::kSw: return q.sw;
-    case Compare::kNw: return q.nw;
-    case Compare::kNwNe: return Half(q.nw, q.ne);
-    case Compare::kNeSe: return Half(q.ne, q.se);
-    case Compare::kSwSe: return Half(q.sw, q.se);
-    case Compare::kNwSw: return Half(q.nw, q.sw);
-    case Compare::kPair: break;
+    case Compare::kNe:
+      return q.ne;
+    case Compare::kSe:
+      return q.se;
+    case Compare::kSw:
+      return q.sw;
+    case Compare::kNw:
+      return q.nw;
+    case Compare::kNwNe:
+      return Half(q.nw, q.ne);
+    case Compare::kNeSe:
+      return Half(q.ne, q.se);
+    case Compare::kSwSe:
+      return Half(q.sw, q.se);
+    case Compare::kNwSw:
+      return Half(q.nw, q.sw);
+    case Compare::kPair:
+      break;
   }
   const std::array<int32_t, 4> m = {q.nw, q.ne, q.sw, q.se};
   const int32_t p = m[static_cast<size_t>(first_)], qq = m[static_cast<size_t>(second_)];
   if (p == qq) return p;
   const int64_t delta = std::abs(int64_t{p} - qq);
   const double d = static_cast<double>(delta) / 2.0;
-  const double s = delta < static_cast<int64_t>(slopes_.size()) ? slopes_[static_cast<size_t>(delta)]
-                                                                 : std::sin(std::atan(d / r_));
+  const double s =
+      delta < static_cast<int64_t>(slopes_.size()) ? slopes_[static_cast<size_t>(delta)] : std::sin(std::atan(d / r_));
   return std::min(p, qq) + s * (p > qq ? r_ - t_ : t_) + (qq > p ? d : 0.0);
 }
 
@@ -140,10 +169,7 @@ int ReliefLight::Index(const QuadrantMeans& q) const {
   const int present = (q.nw != 0) + (q.ne != 0) + (q.sw != 0) + (q.se != 0);
   if (present == 0) return 0;
   const double m = static_cast<double>(int64_t{q.nw} + q.ne + q.sw + q.se) / present;
-  const int w = ShadeAngle(m, q);
-  if (w < 0 || w > 179) return 0;
-  const int a = w <= 90 ? w : 180 - w;
-  return std::min(static_cast<int>(a / index_step_), n_ - 1);
+  return ShadeIndex(ShadeAngle(m, q), n_);
 }
 
 namespace {
@@ -152,7 +178,9 @@ uint64_t OrderKey(double d) {
   const uint64_t u = std::bit_cast<uint64_t>(d);
   return (u >> 63) ? ~u : u | (uint64_t{1} << 63);
 }
-double FromOrderKey(uint64_t k) { return std::bit_cast<double>((k >> 63) ? k & ~(uint64_t{1} << 63) : ~k); }
+double FromOrderKey(uint64_t k) {
+  return std::bit_cast<double>((k >> 63) ? k & ~(uint64_t{1} << 63) : ~k);
+}
 }  // namespace
 
 ShadeSteps::ShadeSteps(const ReliefLight& light) : light_(light) {
@@ -166,24 +194,41 @@ ShadeSteps::ShadeSteps(const ReliefLight& light) : light_(light) {
   degrees_per_radian_ = 1.0 / kRadiansPerDegree;
   elevation_ = light.Elevation();
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  steps_.assign(static_cast<size_t>(count_), kInf);
-  std::vector<double> margin(steps_.size());
-  for (int i = 0; i < count_; ++i) {
-    const int target = lowest_ + i + 1;
+  const size_t count = static_cast<size_t>(count_);
+  edges_.assign(count + 2, kInf);
+  edges_[0] = -kInf;
+  std::vector<double> margin(count + 2, 0.0);
+  for (size_t i = 1; i <= count; ++i) {
+    const int target = lowest_ + static_cast<int>(i);
     uint64_t below = OrderKey(-most), at = OrderKey(most);  // angle(below) < target <= angle(at)
     while (at - below > 1) {
       const uint64_t mid = below + (at - below) / 2;
       (light.AngleOfDifference(FromOrderKey(mid)) >= target ? at : below) = mid;
     }
-    steps_[static_cast<size_t>(i)] = FromOrderKey(at);
-    margin[static_cast<size_t>(i)] = std::max(1e-5 * std::fabs(FromOrderKey(at)), 1e-9 * v);
+    edges_[i] = FromOrderKey(at);
+    margin[i] = std::max(1e-5 * std::fabs(edges_[i]), 1e-9 * v);
   }
-  guard_low_.assign(static_cast<size_t>(count_) + 1, -kInf);
-  guard_high_.assign(static_cast<size_t>(count_) + 1, kInf);
-  for (int i = 0; i <= count_; ++i) {
-    const size_t u = static_cast<size_t>(i);
-    if (i > 0) guard_low_[u] = steps_[u - 1] + margin[u - 1];
-    if (i < count_) guard_high_[u] = steps_[u] - margin[u];
+  safe_low_.resize(count + 1);
+  safe_high_.resize(count + 1);
+  for (size_t i = 0; i <= count; ++i) {
+    safe_low_[i] = edges_[i] + margin[i];           // -inf for i = 0
+    safe_high_[i] = edges_[i + 1] - margin[i + 1];  // +inf for i = count
+  }
+  // Buckets of width V / 200 over |d| < 64 V. Steps lie at least V tan(1 degree) > V / 60 apart,
+  // so a bucket holds at most one; with 256 or more steps there are none (the guess needs 8 bits).
+  if (count < 256) {
+    const double reach = 64.0 * v, width = v / 200.0;
+    const size_t buckets = static_cast<size_t>(2.0 * reach / width);
+    buckets_.resize(buckets);
+    size_t below = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+      const double start = -reach + static_cast<double>(b) * width;
+      while (below < count && edges_[below + 1] <= start) ++below;
+      buckets_[b] = static_cast<uint8_t>(below);
+    }
+    bucket_origin_ = reach;
+    bucket_scale_ = 1.0 / width;
+    bucket_end_ = static_cast<double>(buckets);
   }
   usable_ = true;
 }
@@ -294,7 +339,9 @@ void ColourRelief(DataGrid& grid, const DisplaySettings& settings, int threads) 
           cell.colour = colour[0];
           continue;
         }
-        const double m = static_cast<double>(int64_t{q.nw} + q.ne + q.sw + q.se) / present;
+        // Dividing by 1, 2 or 4 is exact as a product; only 3 needs the division.
+        const double sum = static_cast<double>(int64_t{q.nw} + q.ne + q.sw + q.se);
+        const double m = present == 3 ? sum / 3.0 : sum * kReciprocal[static_cast<size_t>(present)];
         cell.colour = shade(m - light.ComparisonHeight(q));
       }
       above.swap(below);
@@ -309,35 +356,51 @@ void ColourFauxRelief(DataGrid& grid, DisplaySettings& settings, int threads) {
   DataPoint* const cells = grid.Cells().data();
   const size_t count = grid.Cells().size();
 
-  // Gradients of the valid cells, -1 for the others.
+  // Gradients of the valid cells, -1 for the others. The largest |v - v'| over the valid
+  // neighbours is max(largest neighbour - v, v - smallest neighbour); the cell itself may join
+  // them (it changes neither term), so each row takes the extremes of every column over the three
+  // rows first, then of three neighbouring columns.
   std::vector<int32_t> gradient(count);
+  int64_t valid = 0;
+  int32_t largest = 0;
+  std::mutex merge;
   recolour::ForEachRowBlock(height, width, threads, [&](int y0, int y1) {
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::min(), kNoneLow = std::numeric_limits<int32_t>::max();
+    std::vector<int32_t> high(static_cast<size_t>(width) + 2, kNone), low(high.size(), kNoneLow);  // column x at x + 1
+    int64_t block_valid = 0;
+    int32_t block_largest = 0;
     for (int y = y0; y < y1; ++y) {
-      const DataPoint* rows[3] = {y > 0 ? cells + static_cast<ptrdiff_t>(y - 1) * width : nullptr,
-                                  cells + static_cast<ptrdiff_t>(y) * width,
-                                  y + 1 < height ? cells + static_cast<ptrdiff_t>(y + 1) * width : nullptr};
+      const DataPoint* row = cells + static_cast<ptrdiff_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        int32_t hi = kNone, lo = kNoneLow;
+        for (int r = std::max(y - 1, 0); r <= std::min(y + 1, height - 1); ++r) {
+          const DataPoint& p = cells[static_cast<ptrdiff_t>(r) * width + x];
+          const bool ok = p.state == kCellValid;
+          hi = ok && p.value > hi ? p.value : hi;
+          lo = ok && p.value < lo ? p.value : lo;
+        }
+        high[static_cast<size_t>(x) + 1] = hi;
+        low[static_cast<size_t>(x) + 1] = lo;
+      }
       int32_t* out = gradient.data() + static_cast<ptrdiff_t>(y) * width;
       for (int x = 0; x < width; ++x) {
-        const DataPoint& c = rows[1][x];
-        if (c.state != kCellValid) {
+        if (row[x].state != kCellValid) {
           out[x] = -1;
           continue;
         }
-        int64_t g = 0;
-        for (const DataPoint* r : rows) {
-          if (!r) continue;
-          for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
-            if (r[nx].state == kCellValid) g = std::max(g, std::abs(int64_t{c.value} - r[nx].value));
-        }
-        out[x] = Saturate(g);
+        const size_t c = static_cast<size_t>(x) + 1;
+        const int64_t v = row[x].value;
+        const int64_t hi = std::max({high[c - 1], high[c], high[c + 1]});
+        const int64_t lo = std::min({low[c - 1], low[c], low[c + 1]});
+        out[x] = Saturate(std::max(hi - v, v - lo));
+        ++block_valid;
+        block_largest = std::max(block_largest, out[x]);
       }
     }
+    const std::lock_guard lock(merge);
+    valid += block_valid;
+    largest = std::max(largest, block_largest);
   });
-
-  int64_t valid = 0;
-  int32_t largest = 0;
-  for (int32_t g : gradient)
-    if (g >= 0) ++valid, largest = std::max(largest, g);
 
   if (valid == 0) {
     // No reading to shade: every cell is empty or invalid and shows the invalid colour.
@@ -350,8 +413,14 @@ void ColourFauxRelief(DataGrid& grid, DisplaySettings& settings, int threads) {
   std::array<int32_t, 2> ends{};
   if (recolour::HistogramFits(0, largest, valid)) {
     recolour::Histogram histogram(0, largest);
-    for (int32_t g : gradient)
-      if (g >= 0) histogram.Add(g);
+    const bool split = largest < recolour::kMaxSplitHistogram;
+    recolour::ForEachRowBlock(height, width, split ? threads : 1, [&](int y0, int y1) {
+      recolour::Histogram part(0, largest);
+      for (size_t i = static_cast<size_t>(y0) * width; i < static_cast<size_t>(y1) * width; ++i)
+        if (gradient[i] >= 0) part.Add(gradient[i]);
+      const std::lock_guard lock(merge);
+      histogram.Merge(part);
+    });
     histogram.ValuesAtRanks(ranks, ends);
   } else {
     std::vector<int32_t> values;
@@ -370,13 +439,21 @@ void ColourFauxRelief(DataGrid& grid, DisplaySettings& settings, int threads) {
   const bool colours_valid = PaletteHasColours(settings.palette);
   std::array<uint32_t, kMaxPaletteSize> colour{};
   for (int k = 0; k < n; ++k) colour[static_cast<size_t>(k)] = PaletteColour(settings.palette, k, false);
+  // The colour of every gradient 0 .. largest when there are not too many.
+  std::vector<uint32_t> by_gradient;
+  if (int64_t{largest} < kMaxGradientTable && largest < valid)
+    for (int32_t g = 0; g <= largest; ++g) by_gradient.push_back(colour[static_cast<size_t>(bands.Index(g))]);
   recolour::ForEachRowBlock(height, width, threads, [&](int y0, int y1) {
-    for (size_t i = static_cast<size_t>(y0) * width; i < static_cast<size_t>(y1) * width; ++i) {
-      if (gradient[i] < 0) {
-        cells[i].colour = invalid;
-      } else if (colours_valid) {
-        cells[i].colour = colour[static_cast<size_t>(bands.Index(gradient[i]))];
-      }
+    const size_t begin = static_cast<size_t>(y0) * width, end = static_cast<size_t>(y1) * width;
+    if (!colours_valid) {
+      for (size_t i = begin; i < end; ++i)
+        if (gradient[i] < 0) cells[i].colour = invalid;
+    } else if (!by_gradient.empty()) {
+      for (size_t i = begin; i < end; ++i)
+        cells[i].colour = gradient[i] < 0 ? invalid : by_gradient[static_cast<size_t>(gradient[i])];
+    } else {
+      for (size_t i = begin; i < end; ++i)
+        cells[i].colour = gradient[i] < 0 ? invalid : colour[static_cast<size_t>(bands.Index(gradient[i]))];
     }
   });
 }

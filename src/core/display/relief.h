@@ -42,39 +42,44 @@ class ReliefLight {
   int Elevation() const { return elevation_; }
 
  private:
-  int angle_;  // light direction, 0 to 359
-  int compare_ = 0;  // which quadrants the comparison height comes from, by angle
+  int angle_;                   // light direction, 0 to 359
+  int compare_ = 0;             // which quadrants the comparison height comes from, by angle
   int first_ = 0, second_ = 0;  // the pair (P, Q) of angles between the eight main directions
   int elevation_;
   int n_;
   double r_, v_, t_;
-  double index_step_;  // 90 / n
   // sin(atan(D / R)) for D = delta / 2 of the small differences delta = |P - Q|, computed once.
   std::vector<double> slopes_;
 };
 
 // AngleOfDifference of a light with V > 0, found faster: w is then a nondecreasing step function of
-// d, whose steps are located once by bisection over the doubles. For each d a rough arctangent
-// guesses the step, and the exact step boundaries correct the guess. Within a margin around every
-// step, far wider than the rounding error of atan, the angle is evaluated directly; the result is
-// always exactly AngleOfDifference(d).
+// d, whose steps are located once by bisection over the doubles. For each d a table of buckets (or,
+// far out, a rough arctangent) guesses the step and the exact step boundaries correct the guess. Within a margin around
+// every step, far wider than the rounding error of atan, and wherever the guess is out by more than one, the angle is
+// evaluated directly; the result is always exactly AngleOfDifference(d).
 class ShadeSteps {
  public:
   explicit ShadeSteps(const ReliefLight& light);
   // False when the light's V is not positive and finite; Angle must then not be used.
   bool Usable() const { return usable_; }
   int Angle(double d) const {
-    // atan(x) within 0.3 degrees: x / (1 + 0.28 x^2), and pi / 2 less that of 1 / x above 1.
-    const double x = std::min(std::fabs(d) * inverse_v_, 1e30);
-    const double rough = x <= 1.0 ? x / (1.0 + 0.28 * x * x) : 1.5707963267948966 - x / (x * x + 0.28);
-    int i = std::clamp(static_cast<int>((d < 0.0 ? -rough : rough) * degrees_per_radian_ + elevation_) - lowest_, 0,
-                       count_);
-    const double* steps = steps_.data();
-    while (i < count_ && steps[i] <= d) ++i;  // now i is the number of steps at or below d
-    while (i > 0 && steps[i - 1] > d) --i;
-    if (d < guard_low_[static_cast<size_t>(i)] || d > guard_high_[static_cast<size_t>(i)])
-      return light_.AngleOfDifference(d);
-    return lowest_ + i;
+    int i;  // a guess of the number of steps at or below d, at most one out
+    const double bucket = (d + bucket_origin_) * bucket_scale_;
+    if (bucket >= 0.0 && bucket < bucket_end_) {
+      i = buckets_[static_cast<size_t>(bucket)];
+    } else {
+      // Far out: a rough arctangent (within 0.25 degrees): pi / 4 + atan(u), u = (x - 1) / (x + 1).
+      const double x = std::min(std::fabs(d) * inverse_v_, 1e30);
+      const double u = (x - 1.0) / (x + 1.0);
+      const double rough = 0.7853981633974483 + u * (0.7853981633974483 + 0.273 * (1.0 - std::fabs(u)));
+      i = std::clamp(static_cast<int>((d < 0.0 ? -rough : rough) * degrees_per_radian_ + elevation_) - lowest_, 0,
+                     count_);
+    }
+    // edges_[i] <= d < edges_[i + 1] when i steps lie at or below d.
+    i += edges_[static_cast<size_t>(i) + 1] <= d;
+    i -= edges_[static_cast<size_t>(i)] > d;
+    if (d >= safe_low_[static_cast<size_t>(i)] && d <= safe_high_[static_cast<size_t>(i)]) return lowest_ + i;
+    return light_.AngleOfDifference(d);  // near a step, or the guess was further out
   }
   int Lowest() const { return lowest_; }
   int Highest() const { return lowest_ + count_; }
@@ -85,9 +90,12 @@ class ShadeSteps {
   int lowest_ = 0;  // the angle of the most negative d
   int count_ = 0;   // number of steps
   double inverse_v_ = 0.0, degrees_per_radian_ = 0.0, elevation_ = 0.0;
-  std::vector<double> steps_;       // steps_[i]: smallest d with angle >= lowest_ + i + 1
-  std::vector<double> guard_low_;   // with i steps at or below d: evaluate directly below this
-  std::vector<double> guard_high_;  // ... or above this
+  // Near d = 0, where the steps lie closest, buckets narrower than any step gap give the guess.
+  std::vector<uint8_t> buckets_;
+  double bucket_origin_ = 0.0, bucket_scale_ = 0.0, bucket_end_ = 0.0;
+  std::vector<double> edges_;      // -inf, the steps (smallest d with angle >= lowest_ + 1, + 2, ...), +inf
+  std::vector<double> safe_low_;   // with i steps at or below d, the shortcut holds for d in
+  std::vector<double> safe_high_;  // [safe_low_[i], safe_high_[i]]: away from both neighbouring steps
 };
 
 // The relief index of a cell's shading angle w: 0 outside 0 .. 179, otherwise the truncation of

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -165,9 +167,10 @@ TEST(Recolour, ThreadsDoNotChangeColours) {
 }
 
 TEST(FauxRelief, HandMadeGrid) {
-  DataGrid g = MakeGrid(4, 3, {10, 12, 20, kE,  //
-                               11, 50, 21, 22,  //
-                               kX, 13, 23, 100});
+  DataGrid g = MakeGrid(4, 3,
+                        {10, 12, 20, kE,  //
+                         11, 50, 21, 22,  //
+                         kX, 13, 23, 100});
   EXPECT_EQ(CellGradient(g, 0, 0), 40);
   EXPECT_EQ(CellGradient(g, 2, 1), 79);
   EXPECT_EQ(CellGradient(g, 3, 2), 79);
@@ -185,8 +188,45 @@ TEST(FauxRelief, HandMadeGrid) {
   EXPECT_EQ(s.bands[15], 75);
   EXPECT_EQ(s.bands[16], 79);
   const int expected[] = {3, 2, 0, 16, 2, 3, 15, 15, 16, 2, 15, 15};
-  for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(g.Cells()[static_cast<size_t>(i)].colour, PaletteColour(s, expected[i])) << i;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(g.Cells()[static_cast<size_t>(i)].colour, PaletteColour(s, expected[i])) << i;
+}
+
+// The grid pass against the rules taken one at a time: gradients cell by cell, a full sort, the
+// trimmed ends and the literal band search.
+TEST(FauxRelief, GridPassMatchesTheRules) {
+  for (int percentage : {95, 70, 100}) {
+    DataGrid g = RandomGrid(57, 43, 30 + static_cast<unsigned>(percentage));
+    DisplaySettings s;
+    s.process = kProcessRelief;
+    s.faux_relief = 1;
+    s.palette = 2;
+    s.display_percentage = static_cast<int16_t>(percentage);
+    Recolour(g, s, 3);
+    std::vector<int32_t> sorted;
+    for (int y = 0; y < g.Height(); ++y)
+      for (int x = 0; x < g.Width(); ++x)
+        if (g.PointAt(x, y)->state == kCellValid) sorted.push_back(CellGradient(g, x, y));
+    std::sort(sorted.begin(), sorted.end());
+    const RankRange kept = FauxReliefRanks(static_cast<int64_t>(sorted.size()), percentage);
+    std::array<int32_t, 65> b{};
+    FauxReliefBands(sorted[static_cast<size_t>(kept.lo)], sorted[static_cast<size_t>(kept.hi)], 31, b);
+    for (int i = 0; i <= 31; ++i) ASSERT_EQ(s.bands[static_cast<size_t>(i)], b[static_cast<size_t>(i)]) << i;
+    for (int y = 0; y < g.Height(); ++y)
+      for (int x = 0; x < g.Width(); ++x) {
+        const DataPoint& c = *g.PointAt(x, y);
+        int index = 31;
+        if (c.state == kCellValid) {
+          const int32_t gradient = CellGradient(g, x, y);
+          index = 30;
+          for (int n = 0; n < 31; ++n)
+            if (gradient <= b[static_cast<size_t>(n) + 1]) {
+              index = n;
+              break;
+            }
+        }
+        ASSERT_EQ(c.colour, PaletteColour(s, index)) << x << "," << y;
+      }
+  }
 }
 
 TEST(FauxRelief, TrimmingAndBands) {
@@ -224,7 +264,7 @@ TEST(FauxRelief, TrimmedGradientsSetTheEnds) {
   // Gradients: seventeen of 10 and 960, 960, 940 around the spike; ranks 1 .. 16 are kept, all 10.
   EXPECT_EQ(s.bands[0], 10);
   EXPECT_EQ(s.bands[16], 10);
-  EXPECT_EQ(ColourAt(g, 5, 0), PaletteColour(1, 15, false));   // above every band
+  EXPECT_EQ(ColourAt(g, 5, 0), PaletteColour(1, 15, false));  // above every band
   EXPECT_EQ(ColourAt(g, 10, 0), PaletteColour(1, 0, false));  // at B[1]
 }
 

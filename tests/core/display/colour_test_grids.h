@@ -27,6 +27,8 @@ inline DataGrid MakeGrid(int width, int height, const std::vector<int32_t>& read
   return g;
 }
 
-inline uint32_t ColourAt(const DataGrid& g, int x, int y) { return g.PointAt(x, y)->colour; }
+inline uint32_t ColourAt(const DataGrid& g, int x, int y) {
+  return g.PointAt(x, y)->colour;
+}
 
 }  // namespace tervalon::test

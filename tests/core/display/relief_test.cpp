@@ -64,8 +64,10 @@ TEST(Relief, HandMadeGridAtManyLights) {
       {45, 40, 1, 0, 800, {6, 6, 7, 16, 7, 7, 6, 6, 6, 8, 16, 4, 5, 7, 8, 6, 3, 2, 5, 7}},
       {90, 40, 1, 0, 800, {6, 5, 5, 16, 6, 6, 5, 4, 4, 6, 16, 4, 2, 4, 6, 8, 3, 0, 3, 6}},
       {100, 40, 1, 0, 800, {6, 5, 5, 16, 6, 5, 5, 4, 4, 6, 16, 4, 2, 3, 5, 8, 3, 0, 3, 5}},
+      {150, 40, 1, 0, 800, {6, 5, 4, 16, 5, 5, 4, 4, 3, 4, 16, 6, 3, 3, 3, 9, 6, 3, 4, 4}},
       {180, 40, 1, 0, 800, {6, 6, 5, 16, 5, 6, 5, 5, 4, 4, 16, 8, 6, 4, 3, 8, 8, 7, 5, 5}},
       {200, 40, 1, 0, 800, {6, 7, 6, 16, 5, 6, 6, 6, 5, 4, 16, 9, 9, 5, 4, 7, 9, 11, 7, 5}},
+      {250, 55, 2, 0, 1200, {19, 20, 20, 31, 18, 19, 20, 21, 20, 18, 31, 23, 24, 21, 18, 16, 24, 28, 22, 19}},
       {270, 40, 1, 0, 800, {7, 8, 8, 16, 7, 8, 8, 9, 9, 7, 16, 9, 11, 9, 7, 5, 10, 13, 10, 8}},
       {300, 40, 1, 0, 800, {7, 8, 8, 16, 7, 8, 9, 9, 10, 8, 16, 8, 10, 10, 9, 5, 9, 12, 10, 8}},
       {315, 40, 1, 0, 800, {7, 8, 8, 16, 7, 7, 8, 9, 10, 9, 16, 7, 9, 10, 9, 5, 8, 11, 10, 8}},
@@ -94,14 +96,15 @@ TEST(Relief, AnglesOutsideOneTurnNameTheSameDirection) {
 }
 
 TEST(Relief, QuadrantMeansTruncateTowardZero) {
-  DataGrid g = MakeGrid(3, 3, {-3, -2, kE,  //
-                               kX, 7, 10,   //
-                               1, 2, 4});
+  DataGrid g = MakeGrid(3, 3,
+                        {-3, -2, kE,  //
+                         kX, 7, 10,   //
+                         1, 2, 4});
   const QuadrantMeans m = QuadrantMeansAt(g, 1, 1);
-  EXPECT_EQ(m.nw, 0);  // (-3 - 2 + 7) / 3 = 2 / 3
-  EXPECT_EQ(m.ne, 5);  // (-2 + 7 + 10) / 3
-  EXPECT_EQ(m.sw, 3);  // (7 + 1 + 2) / 3
-  EXPECT_EQ(m.se, 5);  // (7 + 10 + 2 + 4) / 4 = 23 / 4
+  EXPECT_EQ(m.nw, 0);                                     // (-3 - 2 + 7) / 3 = 2 / 3
+  EXPECT_EQ(m.ne, 5);                                     // (-2 + 7 + 10) / 3
+  EXPECT_EQ(m.sw, 3);                                     // (7 + 1 + 2) / 3
+  EXPECT_EQ(m.se, 5);                                     // (7 + 10 + 2 + 4) / 4 = 23 / 4
   const QuadrantMeans corner = QuadrantMeansAt(g, 0, 0);  // blocks reaching outside the grid
   EXPECT_EQ(corner.nw, -3);
   EXPECT_EQ(corner.ne, -2);  // -5 / 2
@@ -147,12 +150,12 @@ TEST(Relief, ElevationAndShadeRange) {
     s.relief_v_angle = static_cast<int16_t>(elevation);
     return IndicesOf(g, s)[4];
   };
-  EXPECT_EQ(centre(90), 11);   // A = 180 - 116 = 64; 64 / 5.625
-  EXPECT_EQ(centre(40), 11);   // w = 66
-  EXPECT_EQ(centre(120), 6);   // w = 146, A = 34
-  EXPECT_EQ(centre(153), 0);   // w = 179: A = 1
-  EXPECT_EQ(centre(154), 0);   // w = 180: beyond 179
-  EXPECT_EQ(centre(-30), 0);   // w = -3
+  EXPECT_EQ(centre(90), 11);  // A = 180 - 116 = 64; 64 / 5.625
+  EXPECT_EQ(centre(40), 11);  // w = 66
+  EXPECT_EQ(centre(120), 6);  // w = 146, A = 34
+  EXPECT_EQ(centre(153), 0);  // w = 179: A = 1
+  EXPECT_EQ(centre(154), 0);  // w = 180: beyond 179
+  EXPECT_EQ(centre(-30), 0);  // w = -3
   EXPECT_EQ(ShadeIndex(90, 16), 15);
   EXPECT_EQ(ShadeIndex(90, 31), 30);
   EXPECT_EQ(ShadeIndex(90, 64), 63);
@@ -220,8 +223,8 @@ TEST(Relief, GridPassMatchesCellByCell) {
     for (int y = 0; y < g.Height(); ++y)
       for (int x = 0; x < g.Width(); ++x) {
         const DataPoint& c = *g.PointAt(x, y);
-        const uint32_t expected = c.state != kCellValid ? InvalidColour(0)
-                                                        : PaletteColour(5, light.Index(QuadrantMeansAt(g, x, y)), false);
+        const uint32_t expected =
+            c.state != kCellValid ? InvalidColour(0) : PaletteColour(5, light.Index(QuadrantMeansAt(g, x, y)), false);
         ASSERT_EQ(c.colour, expected) << angle << " at " << x << "," << y;
       }
   }
