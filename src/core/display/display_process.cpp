@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #include "core/display/colour_mapping.h"
@@ -26,7 +25,7 @@ ColourTable MakeColourTable(const DisplaySettings& s, bool reversed) {
   return t;
 }
 
-// Readings spans up to this size get a table of colours, one entry per hundredth between the
+// Reading spans up to this size get a table of colours, one entry per hundredth between the
 // bounds, so that each cell needs one look-up.
 constexpr int64_t kMaxReadingTable = int64_t{1} << 20;
 
@@ -108,23 +107,19 @@ Distribution DistributionBands(const DataGrid& grid, DisplaySettings& s, int n, 
   int64_t count = 0;
   if (low <= high && recolour::HistogramFits(low, high, static_cast<int64_t>(cells.size()))) {
     recolour::Histogram histogram(low, high);
-    // Counting is split over threads when the table is small enough to be kept once per thread.
-    const bool split = int64_t{high} - low < recolour::kMaxSplitHistogram;
-    std::mutex merge;
     const size_t width = static_cast<size_t>(grid.Width());
-    recolour::ForEachRowBlock(grid.Height(), grid.Width(), split ? threads : 1, [&](int y0, int y1) {
-      recolour::Histogram part(low, high);
+    auto count_rows = [&](int y0, int y1, recolour::Histogram& into) {
       bool valid = false;
       for (size_t i = width * static_cast<size_t>(y0); i < width * static_cast<size_t>(y1); ++i) {
         const DataPoint& c = cells[i];
         if (c.state != kCellValid) continue;
         valid = true;
-        if (c.value >= low && c.value <= high) part.Add(c.value);
+        if (c.value >= low && c.value <= high) into.Add(c.value);
       }
-      const std::lock_guard lock(merge);
-      any_valid = any_valid || valid;
-      histogram.Merge(part);
-    });
+      return valid;
+    };
+    any_valid =
+        recolour::CountOverRows(histogram, int64_t{high} - low + 1, grid.Height(), grid.Width(), threads, count_rows);
     count = histogram.Total();
     if (count > 0) {
       set_ranks(count);

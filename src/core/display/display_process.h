@@ -51,8 +51,9 @@ int BandIndex(int32_t v, std::span<const int32_t> bands, int n);
 // Non-linear index before reversal: n - 1 for v >= H, 0 for v < L, otherwise BandIndex.
 int NonLinearIndex(int32_t v, int32_t low, int32_t high, std::span<const int32_t> bands, int n);
 
-// The band table of equations 1 to 3 (and of any other value but 0) for severity 1 to 10 (clamped
-// into that range), bounds low and high, into bands[0 .. n].
+// The weighted band table of equation 1 (highlight middle), 2 (low) or 3 (high) for severity 1 to
+// 10 (clamped into that range) and bounds low and high, into bands[0 .. n]. Any other equation
+// value, 0 included, weighs all bands equally.
 void WeightedBands(int equation, int severity, int32_t low, int32_t high, int n, std::span<int32_t> bands);
 
 // Grid passes: every cell's colour by the linear or the non-linear process (the latter builds the

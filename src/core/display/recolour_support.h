@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -93,6 +94,11 @@ inline bool HistogramFits(int64_t low, int64_t high, int64_t count) {
 class Histogram {
  public:
   Histogram(int32_t low, int32_t high) : low_(low), counts_(static_cast<size_t>(int64_t{high} - low + 1), 0) {}
+  Histogram EmptyCopy() const {
+    Histogram h(*this);
+    std::fill(h.counts_.begin(), h.counts_.end(), 0u);
+    return h;
+  }
   void Add(int32_t v) { ++counts_[static_cast<size_t>(int64_t{v} - low_)]; }
   void Merge(const Histogram& other) {
     for (size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
@@ -116,6 +122,25 @@ class Histogram {
   int32_t low_;
   std::vector<uint32_t> counts_;  // a grid has fewer than 2^32 cells
 };
+
+// Fills `total` by count_rows(first_row, end_row, histogram) over all rows: split over threads
+// (each with a histogram of its own, merged at the end) when the histogram is small, else on the
+// calling thread straight into `total`. Gives whether any call returned true.
+template <class CountRows>
+bool CountOverRows(Histogram& total, int64_t span, int rows, int64_t cells_per_row, int threads,
+                   const CountRows& count_rows) {
+  if (span > kMaxSplitHistogram) return count_rows(0, rows, total);
+  std::mutex merge;
+  bool any = false;
+  ForEachRowBlock(rows, cells_per_row, threads, [&](int y0, int y1) {
+    Histogram part = total.EmptyCopy();
+    const bool found = count_rows(y0, y1, part);
+    const std::lock_guard lock(merge);
+    any = any || found;
+    total.Merge(part);
+  });
+  return any;
+}
 
 // The same for readings of any span: reorders `values` (partial selection, never a full sort).
 // `ranks` ascending, each below values.size().

@@ -413,14 +413,12 @@ void ColourFauxRelief(DataGrid& grid, DisplaySettings& settings, int threads) {
   std::array<int32_t, 2> ends{};
   if (recolour::HistogramFits(0, largest, valid)) {
     recolour::Histogram histogram(0, largest);
-    const bool split = largest < recolour::kMaxSplitHistogram;
-    recolour::ForEachRowBlock(height, width, split ? threads : 1, [&](int y0, int y1) {
-      recolour::Histogram part(0, largest);
-      for (size_t i = static_cast<size_t>(y0) * width; i < static_cast<size_t>(y1) * width; ++i)
-        if (gradient[i] >= 0) part.Add(gradient[i]);
-      const std::lock_guard lock(merge);
-      histogram.Merge(part);
-    });
+    recolour::CountOverRows(histogram, int64_t{largest} + 1, height, width, threads,
+                            [&](int y0, int y1, recolour::Histogram& into) {
+                              for (size_t i = static_cast<size_t>(y0) * width; i < static_cast<size_t>(y1) * width; ++i)
+                                if (gradient[i] >= 0) into.Add(gradient[i]);
+                              return true;
+                            });
     histogram.ValuesAtRanks(ranks, ends);
   } else {
     std::vector<int32_t> values;

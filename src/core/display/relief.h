@@ -52,11 +52,12 @@ class ReliefLight {
   std::vector<double> slopes_;
 };
 
-// AngleOfDifference of a light with V > 0, found faster: w is then a nondecreasing step function of
-// d, whose steps are located once by bisection over the doubles. For each d a table of buckets (or,
-// far out, a rough arctangent) guesses the step and the exact step boundaries correct the guess. Within a margin around
-// every step, far wider than the rounding error of atan, and wherever the guess is out by more than one, the angle is
-// evaluated directly; the result is always exactly AngleOfDifference(d).
+// AngleOfDifference of a light with V > 0, found faster. w is then a nondecreasing step function
+// of d, whose steps are located once by bisection over the doubles. For each d a table of buckets
+// (far out, a rough arctangent) guesses the step, and the exact step boundaries correct the guess.
+// Within a margin around every step, far wider than the rounding error of atan, and wherever the
+// guess is out by more than one, the angle is evaluated directly: the result is always exactly
+// AngleOfDifference(d).
 class ShadeSteps {
  public:
   explicit ShadeSteps(const ReliefLight& light);
@@ -107,9 +108,9 @@ int ShadeIndex(int w, int n);
 int32_t CellGradient(const DataGrid& grid, int x, int y);
 
 // Faux relief keeps the gradients of ranks lo .. hi of the n valid cells' gradients in ascending
-// order: (100 - display percentage) x n / 100 of them are trimmed one at a time, from the top while
-// fewer have been taken from the top than from the bottom ... (the counters start at the two halves
-// below and above the median). At most n - 1 are trimmed.
+// order. k = (100 - display percentage) x n / 100 of them (at most n - 1) are trimmed one at a
+// time: with counters below = (n - 1) / 2 and above = n - 1 - below, the top one goes while
+// below <= above (above counting down), otherwise the bottom one (below counting down).
 struct RankRange {
   int64_t lo = 0, hi = 0;
 };
