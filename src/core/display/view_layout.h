@@ -160,9 +160,9 @@ struct InfoSwatch {
 // The information block, in device units of the area it is laid out in (the page when printing,
 // the scroll extent on screen). Texts are black on white in the face "Arial".
 struct InformationBlock {
-  int font_tenths_of_point = 0;  // u x 4000 / the device's horizontal dots per inch
-  Line separator;                // across the area, 40 mm above its bottom
-  std::vector<InfoText> texts;   // document texts, then the colour bar's low and high labels, then the scale text
+  int font_tenths_of_point = 0;     // u x 4000 / the device's horizontal dots per inch
+  Line separator;                   // across the area, 40 mm above its bottom
+  std::vector<InfoText> texts;      // document texts, then the colour bar's low and high labels, then the scale text
   std::array<Line, 4> north_arrow;  // shaft, crossbar, two head strokes (each ends at the tip)
   Rect colour_bar_frame;            // an outline
   std::array<InfoSwatch, 16> swatches;
@@ -185,12 +185,12 @@ class ViewLayout {
 
   int Mx() const { return aspect_.mx; }
   int My() const { return aspect_.my; }
-  int CellSize() const { return cell_size_; }  // c: EffectiveCellSize(CELLSIZE), or the print cell size
+  int CellSize() const { return cell_size_; }                 // c: EffectiveCellSize(CELLSIZE), or the print cell size
   int CellWidth() const { return cell_size_ * aspect_.mx; }   // cw
   int CellHeight() const { return cell_size_ * aspect_.my; }  // ch
   int UnitsPerMm() const { return u_; }
-  int Gap() const { return gap_; }        // g
-  int Margin() const { return margin_; }  // m: 10 g when ticks are drawn (printing or INFOONSCREEN), else 0
+  int Gap() const { return gap_; }                 // g
+  int Margin() const { return margin_; }           // m: 10 g when ticks are drawn (printing or INFOONSCREEN), else 0
   bool DisplayGridX() const { return gw_x_ > 0; }  // GRIDACTIVE and GRIDXWIDTH above 0
   bool DisplayGridY() const { return gw_y_ > 0; }
   int TickDx() const { return tick_dx_; }  // ticks every dx columns; 0: no column ticks
@@ -249,7 +249,9 @@ class ViewLayout {
 };
 
 // A selected cell's colour while the selection is highlighted: its red component only.
-inline constexpr uint32_t HighlightColour(uint32_t colour) { return colour & 0xFF0000u; }
+inline constexpr uint32_t HighlightColour(uint32_t colour) {
+  return colour & 0xFF0000u;
+}
 
 // "%.2lf" of hundredths / 100, the same under every locale.
 std::string FormatHundredths(int64_t hundredths);
