@@ -67,18 +67,19 @@ namespace tervalon::gui {
 namespace {
 
 TEST_F(DisplayCommandsTest, CellsOfAGradiometerViewAreTallerThanWideAsOnTheGround) {
-  OpenDemoView("MagMapView");  // 8 readings per metre along x, 1 along y, magnification 3
+  OpenDemoView("MagMapView");  // 8 readings per metre along x, 1 along y, magnification 2
   auto* view = qobject_cast<CMainViewView*>(Frame().ActiveDocument()->Frame()->widget());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->CellPixels(), QSize(3, 24));
+  ASSERT_EQ(doc->Settings().cell_size, 2);
+  EXPECT_EQ(view->CellPixels(), QSize(2, 16));
   view->resize(300, 200);
   const QImage shot = view->grab().toImage();
-  // Cell (0, 0) fills the block 3 x 24 at the top left; cell (0, 1) starts 24 pixels down.
+  // Cell (0, 0) fills the block 2 x 16 at the top left; cell (0, 1) starts 16 pixels down.
   const QRgb c00 = 0xFF000000u | doc->Grid().PointAt(0, 0)->colour;
   const QRgb c01 = 0xFF000000u | doc->Grid().PointAt(0, 1)->colour;
   EXPECT_EQ(shot.pixel(1, 1), c00);
-  EXPECT_EQ(shot.pixel(1, 22), c00);
-  EXPECT_EQ(shot.pixel(1, 25), c01);
+  EXPECT_EQ(shot.pixel(1, 15), c00);
+  EXPECT_EQ(shot.pixel(1, 17), c01);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ void CMainFrame::CreateActions() {
   connect(act_.previous_pane, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
   addAction(act_.next_pane);
   addAction(act_.previous_pane);
+  CreateViewActions();
 }
 
 void CMainFrame::CreateMenus() {
@@ -147,6 +148,7 @@ void CMainFrame::CreateMenus() {
   display_menu_->addAction(act_.next_process);
   display_menu_->addAction(act_.next_display);
   display_menu_->addAction(act_.reverse_display);
+  AddViewMenus();
 
   QMenu* view = menuBar()->addMenu("&View");
   view->addAction(act_.project_bar);
@@ -169,6 +171,7 @@ void CMainFrame::CreateToolBar() {
   toolbar_->addAction(act_.open_project);
   toolbar_->addAction(act_.new_geo_data);
   toolbar_->addAction(act_.save);
+  AddViewToolBar();
   toolbar_->addSeparator();
   toolbar_->addAction(act_.help);
 }
@@ -249,10 +252,11 @@ void CMainFrame::UpdateCommands() {
   act_.print_preview->setEnabled(map_in_front);
   act_.resize_map->setEnabled(map_in_front);
   act_.resize_map->setVisible(map_in_front);
-  edit_menu_->menuAction()->setVisible(map_in_front);
   const bool view_in_front = ActiveViewDoc() != nullptr;
+  edit_menu_->menuAction()->setVisible(map_in_front || view_in_front);
   for (QAction* a : {act_.next_process, act_.next_display, act_.reverse_display}) a->setEnabled(view_in_front);
   display_menu_->menuAction()->setVisible(view_in_front);
+  UpdateViewCommands();
   if (project_bar_) act_.project_bar->setChecked(project_bar_->isVisible());
   setWindowTitle(open ? QStringLiteral("Tervalon - %1").arg(QString::fromStdString(project_.Name()))
                       : QStringLiteral("Tervalon"));

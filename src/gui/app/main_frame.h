@@ -18,6 +18,7 @@ namespace tervalon::gui {
 
 class CChildFrame;
 class CDocTemplate;
+class CMainViewView;
 class CMapView;
 class CViewDoc;
 class CProjectBar;
@@ -92,6 +93,25 @@ private:
   void OnNextProcessType();
   void OnNextDisplayType();
   void OnReverseDisplay();
+  // The commands of the main view window in front (main_frame_view.cpp).
+  CMainViewView* ActiveMainView() const;
+  void CreateViewActions();
+  void AddViewMenus();
+  void AddViewToolBar();
+  void UpdateViewCommands();
+  void OnUndo();
+  void OnRedo();
+  void OnCopy();
+  void OnSelectAll();
+  void OnPasteToNewView();
+  void OnDisplayGrid();
+  void OnClipToSelection();
+  void OnImageInformation();
+  void OnSelectionInformation();
+  void OnMeasureAngle();
+  void OnMeasureDistance();
+  void OnIncreaseMagnification();
+  void OnDecreaseMagnification();
   void OnPrint();
   void OnPrintPreview();
   void OnResizeMap();
@@ -114,6 +134,7 @@ private:
   QMenu* recent_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   QMenu* display_menu_ = nullptr;
+  QMenu* info_menu_ = nullptr;
   QLabel* cap_ = nullptr;
   QLabel* num_ = nullptr;
   QLabel* scrl_ = nullptr;
@@ -145,6 +166,21 @@ private:
     QAction* next_pane = nullptr;
     QAction* previous_pane = nullptr;
   } act_;
+  struct ViewActions {
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    QAction* copy = nullptr;
+    QAction* select_all = nullptr;
+    QAction* paste_to_new_view = nullptr;
+    QAction* display_grid = nullptr;
+    QAction* clip_to_selection = nullptr;
+    QAction* image_information = nullptr;
+    QAction* selection_information = nullptr;
+    QAction* measure_angle = nullptr;
+    QAction* measure_distance = nullptr;
+    QAction* increase_magnification = nullptr;
+    QAction* decrease_magnification = nullptr;
+  } view_act_;
 };
 
 }  // namespace tervalon::gui

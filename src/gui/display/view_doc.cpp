@@ -16,4 +16,30 @@ void CViewDoc::ChangeDisplay(const std::function<void(DisplaySettings&)>& change
   emit ContentChanged();
 }
 
+bool CViewDoc::ChangeDisplayIf(const std::function<bool(DisplaySettings&)>& change) {
+  undo_.Push(Grid(), settings_, history_);
+  if (!change(settings_)) return false;
+  SetModifiedFlag(true);
+  emit ContentChanged();
+  return true;
+}
+
+void CViewDoc::ChangeMagnification(const std::function<void(DisplaySettings&)>& change) {
+  undo_.Push(Grid(), settings_, history_);
+  change(settings_);
+  emit ContentChanged();
+}
+
+bool CViewDoc::UndoChange() {
+  if (!undo_.Undo(Grid(), settings_, history_)) return false;
+  emit ContentChanged();
+  return true;
+}
+
+bool CViewDoc::RedoChange() {
+  if (!undo_.Redo(Grid(), settings_, history_)) return false;
+  emit ContentChanged();
+  return true;
+}
+
 }  // namespace tervalon::gui

@@ -32,6 +32,16 @@ class CViewDoc : public CTervalonDoc {
   // A change of the display settings: an undo snapshot first, then `change`, then modified and
   // repainted.
   void ChangeDisplay(const std::function<void(DisplaySettings&)>& change);
+  // The same for a change that may decline after the snapshot (`change` returns false): only an
+  // accepted change marks the document modified and repaints.
+  bool ChangeDisplayIf(const std::function<bool(DisplaySettings&)>& change);
+  // A change of the magnification: an undo snapshot, `change`, repainted; the document is not
+  // marked modified and its colours stay as they are.
+  void ChangeMagnification(const std::function<void(DisplaySettings&)>& change);
+  // Undo and Redo of the last change of readings or display: the state is exchanged with the
+  // snapshot, recoloured when next drawn and repainted; the document is not marked modified.
+  bool UndoChange();
+  bool RedoChange();
 
  private:
   DisplaySettings settings_;
