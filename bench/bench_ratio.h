@@ -15,10 +15,11 @@
 namespace tervalon::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[Base(r.benchmark_name())] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        times_[Base(r.benchmark_name())] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -31,7 +32,7 @@ public:
     }
   }
 
-private:
+ private:
   // "BM_X/4000/real_time" -> "BM_X": pairs are named without arguments.
   static std::string Base(const std::string& name) { return name.substr(0, name.find('/')); }
   std::map<std::string, double> times_;
@@ -39,12 +40,12 @@ private:
 
 }  // namespace tervalon::bench
 
-#define TERVALON_BENCH_MAIN(...)                                     \
-  int main(int argc, char** argv) {                                  \
-    benchmark::Initialize(&argc, argv);                              \
-    tervalon::bench::RatioReporter reporter;                         \
-    benchmark::RunSpecifiedBenchmarks(&reporter);                    \
-    reporter.PrintRatios(__VA_ARGS__);                               \
-    benchmark::Shutdown();                                           \
-    return 0;                                                        \
+#define TERVALON_BENCH_MAIN(...)                  \
+  int main(int argc, char** argv) {               \
+    benchmark::Initialize(&argc, argv);           \
+    tervalon::bench::RatioReporter reporter;      \
+    benchmark::RunSpecifiedBenchmarks(&reporter); \
+    reporter.PrintRatios(__VA_ARGS__);            \
+    benchmark::Shutdown();                        \
+    return 0;                                     \
   }

@@ -38,18 +38,24 @@ void ReadAllLines(benchmark::State& state) {
     long data = 0;
     for (;;) {
       auto k = f.ReadTag(name, value);
-      if (k == tervalon::TagKind::DataLine) ++data;
-      else if (k == tervalon::TagKind::Error || k == tervalon::TagKind::DocumentEnd) break;
+      if (k == tervalon::TagKind::DataLine)
+        ++data;
+      else if (k == tervalon::TagKind::Error || k == tervalon::TagKind::DocumentEnd)
+        break;
     }
     if (data != kLines) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(data);
   }
 }
 
-void BM_ReadTag(benchmark::State& state) { ReadAllLines<std::string>(state); }
+void BM_ReadTag(benchmark::State& state) {
+  ReadAllLines<std::string>(state);
+}
 BENCHMARK(BM_ReadTag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadTagView(benchmark::State& state) { ReadAllLines<std::string_view>(state); }
+void BM_ReadTagView(benchmark::State& state) {
+  ReadAllLines<std::string_view>(state);
+}
 BENCHMARK(BM_ReadTagView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainLineCount(benchmark::State& state) {
@@ -60,8 +66,7 @@ void BM_PlainLineCount(benchmark::State& state) {
     long lines = 0;
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-      for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', buf.data() + n - p)));
-           ++p)
+      for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', buf.data() + n - p))); ++p)
         ++lines;
     }
     std::fclose(f);

@@ -20,7 +20,7 @@ namespace tervalon::cli {
 // Messages go to standard error and are remembered; questions are answered No, so nothing is
 // ever saved or replaced unasked.
 class StreamPrompter : public Prompter {
-public:
+ public:
   explicit StreamPrompter(std::ostream& err) : err_(err) {}
   void Message(std::string_view text) override {
     err_ << text << "\n";
@@ -30,7 +30,7 @@ public:
   Answer AskYesNoCancel(std::string_view) override { return Answer::No; }
   bool Shown() const { return shown_; }
 
-private:
+ private:
   std::ostream& err_;
   bool shown_ = false;
 };

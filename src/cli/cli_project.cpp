@@ -60,8 +60,8 @@ void PrintOptions(const OptionsBlock& o, std::ostream& out) {
       << "  Instruments:\n";
   for (const auto& r : o.instruments) {
     out << "    " << r.type << " " << r.display_name << ": grid " << r.default_grid_width << " x "
-        << r.default_grid_height << " m, " << r.read_per_h_unit << " x " << r.read_per_v_unit
-        << " readings/m, range " << r.imp_range_low << " to " << r.imp_range_high << ", COM" << r.com_port;
+        << r.default_grid_height << " m, " << r.read_per_h_unit << " x " << r.read_per_v_unit << " readings/m, range "
+        << r.imp_range_low << " to " << r.imp_range_high << ", COM" << r.com_port;
     if (r.baud_rates[0] != 0) out << ", " << EffectiveBaud(r) << " baud";
     if (r.zero_point_drift) out << ", zero-point drift";
     if (r.multiplexer_mode) out << ", multiplexer mode " << r.multiplexer_mode;

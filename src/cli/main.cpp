@@ -35,7 +35,8 @@ void PrintUsage(std::ostream& out) {
          "Headless tools for Tervalon geophysics projects.\n\nCommands:\n";
   auto commands = Commands();
   std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  for (const auto& c : commands) out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ') << c.summary << "\n";
+  for (const auto& c : commands)
+    out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ') << c.summary << "\n";
   out << "\nRun 'tervalon-cli <command> --help' for a command's own help.\n";
 }
 }  // namespace

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using test::GuiTest;
 
 class ResDataDocTest : public GuiTest {
-protected:
+ protected:
   fs::path StartWithProject(const std::string& name = "Site") {
     ProjectFile maker(prompter);
     OptionsBlock options;

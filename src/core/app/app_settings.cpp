@@ -11,11 +11,16 @@ struct IntKey {
   int fallback;
 };
 constexpr IntKey kSettingsKeys[] = {
-    {"PrintInfo", &OptionsBlock::print_info, 0},         {"PrintScale", &OptionsBlock::print_scale, 0},
-    {"ValDPI", &OptionsBlock::scale_dpi, 1},             {"ValInch", &OptionsBlock::scale_inch, 1},
-    {"ValMM", &OptionsBlock::scale_mm, 1},               {"DistTick", &OptionsBlock::dist_tick, 0},
-    {"DistTickVal", &OptionsBlock::dist_tick_value, 0},  {"InvalidColour", &OptionsBlock::invalid_colour, 0},
-    {"DefaultMachine", &OptionsBlock::default_instrument, -1}, {"DataDP", &OptionsBlock::data_dp, 1},
+    {"PrintInfo", &OptionsBlock::print_info, 0},
+    {"PrintScale", &OptionsBlock::print_scale, 0},
+    {"ValDPI", &OptionsBlock::scale_dpi, 1},
+    {"ValInch", &OptionsBlock::scale_inch, 1},
+    {"ValMM", &OptionsBlock::scale_mm, 1},
+    {"DistTick", &OptionsBlock::dist_tick, 0},
+    {"DistTickVal", &OptionsBlock::dist_tick_value, 0},
+    {"InvalidColour", &OptionsBlock::invalid_colour, 0},
+    {"DefaultMachine", &OptionsBlock::default_instrument, -1},
+    {"DataDP", &OptionsBlock::data_dp, 1},
     {"InvalidTrans", &OptionsBlock::invalid_trans, 0},
 };
 

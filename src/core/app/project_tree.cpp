@@ -9,7 +9,7 @@ namespace tervalon {
 
 const SectionInfo* SectionOf(int type) {
   static const SectionInfo kSections[] = {
-      {"Geophysics Data", 1}, {"Previews", 2},      {"Maps", 4},         {"Main Views", 3},
+      {"Geophysics Data", 1}, {"Previews", 2},      {"Maps", 4},        {"Main Views", 3},
       {"Imported Data", 5},   {"Channel Files", 6}, {"GPR B-Scans", 7},
   };
   if (type < kGeoData || type > kBScan) return nullptr;
@@ -20,8 +20,8 @@ namespace {
 // Inserts under `into` every document whose parent is `parent`, and their descendants. `path`
 // holds the names being expanded, so a name that (through duplicate names) would be its own
 // ancestor is not expanded again.
-void InsertChildren(const ProjectFile& project, const std::string& parent, ProjectTreeNode& root,
-                    ProjectTreeNode& into, std::vector<std::string>& path) {
+void InsertChildren(const ProjectFile& project, const std::string& parent, ProjectTreeNode& root, ProjectTreeNode& into,
+                    std::vector<std::string>& path) {
   for (const DocList& doc : project.Documents()) {
     if (doc.parent != parent) continue;
     const SectionInfo* section = SectionOf(doc.type);
@@ -32,7 +32,8 @@ void InsertChildren(const ProjectFile& project, const std::string& parent, Proje
         return n.kind == ProjectTreeNode::Kind::Section && n.text == section->name;
       });
       if (it == root.children.end()) {
-        root.children.push_back({ProjectTreeNode::Kind::Section, std::string(section->name), section->image, nullptr, {}});
+        root.children.push_back(
+            {ProjectTreeNode::Kind::Section, std::string(section->name), section->image, nullptr, {}});
         it = root.children.end() - 1;
       }
       target = &*it;

@@ -25,14 +25,17 @@ constexpr int kMagPerMetreY = 1;  // traverses per metre
 
 // Deterministic noise in [-1, 1) from a cell's identity.
 double Noise(uint64_t a, uint64_t b, uint64_t c) {
-  uint64_t z = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull ^ c * 0x94D049BB133111EBull;
+  uint64_t z =
+      a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull ^ c * 0x94D049BB133111EBull;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   return static_cast<double>(z >> 11) / static_cast<double>(1ull << 52) - 1.0;
 }
 
-double Bump(double d, double width) { return std::exp(-(d * d) / (width * width)); }
+double Bump(double d, double width) {
+  return std::exp(-(d * d) / (width * width));
+}
 
 // Distance from (x, y) to the segment (x0, y0)-(x1, y1).
 double SegmentDistance(double x, double y, double x0, double y0, double x1, double y1) {
@@ -71,7 +74,9 @@ double ResField(double x, double y) {
   return v;
 }
 
-int32_t Hundredths(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -20000.0, 20000.0) * 100.0)); }
+int32_t Hundredths(double v) {
+  return static_cast<int32_t>(std::lround(std::clamp(v, -20000.0, 20000.0) * 100.0));
+}
 
 void FillMagnetometry(const DemoGrid& g, int index, DataGrid& grid) {
   grid.Allocate(kGridMetres, kGridMetres, kMagPerMetreX, kMagPerMetreY, true);
@@ -210,14 +215,13 @@ bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prom
         return false;
       }
       project.AddEntry(kGeoData, g.name, path, "", static_cast<int16_t>(file.grid.Width()),
-                       static_cast<int16_t>(file.grid.Height()), file.grid.read_per_h_unit,
-                       file.grid.read_per_v_unit);
+                       static_cast<int16_t>(file.grid.Height()), file.grid.read_per_h_unit, file.grid.read_per_v_unit);
     }
     return true;
   };
   const auto& l = DemoLayout();
-  if (!write_grids(l.magnetometry) || !write_grids(l.resistance) || !WriteMap(project, "MagMap", l.magnetometry, error) ||
-      !WriteMap(project, "ResMap", l.resistance, error))
+  if (!write_grids(l.magnetometry) || !write_grids(l.resistance) ||
+      !WriteMap(project, "MagMap", l.magnetometry, error) || !WriteMap(project, "ResMap", l.resistance, error))
     return false;
   // A main view of each map, made as "Spawn Main View" makes it.
   SystemClock clock;

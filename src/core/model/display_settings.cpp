@@ -92,36 +92,62 @@ bool DisplaySettings::ReadSettingsSection(TagFile& f, FileVersion ver, int defau
     }
     auto i16 = [&] { return ParseInt16(v); };
     auto i32 = [&] { return ParseInt(v); };
-    if (name == "CELLSIZE") cell_size = i16();
-    else if (name == "AUTORECALC") auto_recalc = i32();
-    else if (name == "INFOONSCREEN") info_on_screen = i32();
-    else if (name == "DISPPERC") display_percentage = i16();
-    else if (name == "REVDISP") reverse_display = i32();
-    else if (name == "HIGHVAL") high_value = i32();
-    else if (name == "LOWVAL") low_value = i32();
-    else if (name == "OUTPUT") ConvertOldPalette(i16(), ver, palette, process);
-    else if (name == "PROCESS") process = i16();
-    else if (name == "GRIDACTIVE") grid_active = i32();
-    else if (name == "GRIDXOFFSET") grid_x_offset = i16();
-    else if (name == "GRIDYOFFSET") grid_y_offset = i16();
-    else if (name == "GRIDXWIDTH") grid_x_width = static_cast<int16_t>(i16() == 0 ? default_grid_x_cells : i16());
-    else if (name == "GRIDYWIDTH") grid_y_width = static_cast<int16_t>(i16() == 0 ? default_grid_y_cells : i16());
+    if (name == "CELLSIZE")
+      cell_size = i16();
+    else if (name == "AUTORECALC")
+      auto_recalc = i32();
+    else if (name == "INFOONSCREEN")
+      info_on_screen = i32();
+    else if (name == "DISPPERC")
+      display_percentage = i16();
+    else if (name == "REVDISP")
+      reverse_display = i32();
+    else if (name == "HIGHVAL")
+      high_value = i32();
+    else if (name == "LOWVAL")
+      low_value = i32();
+    else if (name == "OUTPUT")
+      ConvertOldPalette(i16(), ver, palette, process);
+    else if (name == "PROCESS")
+      process = i16();
+    else if (name == "GRIDACTIVE")
+      grid_active = i32();
+    else if (name == "GRIDXOFFSET")
+      grid_x_offset = i16();
+    else if (name == "GRIDYOFFSET")
+      grid_y_offset = i16();
+    else if (name == "GRIDXWIDTH")
+      grid_x_width = static_cast<int16_t>(i16() == 0 ? default_grid_x_cells : i16());
+    else if (name == "GRIDYWIDTH")
+      grid_y_width = static_cast<int16_t>(i16() == 0 ? default_grid_y_cells : i16());
     else if (name == "SCALE") {
       if (ver.major == 0 && ver.minor < 5) legacy_scale = i16();
-    } else if (name == "NORTHDEG") north_degrees = i16();
-    else if (name == "INVALIDCOLOUR") invalid_colour = i32();
-    else if (name == "RELIEFHANGLE") relief_h_angle = i16();
-    else if (name == "RELIEFVANGLE") relief_v_angle = i16();
-    else if (name == "FAUXRELIEF") faux_relief = i16();
-    else if (name == "NONLSEV" || name == "NONLINEARSEV") nonlinear_severity = i32();
-    else if (name == "NONLEQ") nonlinear_equation = i32();
-    else if (name == "CENTREONZERO") centre_on_zero = i32();
-    else if (name == "PHYSICALGRID_ACTIVE") physical_grid_active = i32();
+    } else if (name == "NORTHDEG")
+      north_degrees = i16();
+    else if (name == "INVALIDCOLOUR")
+      invalid_colour = i32();
+    else if (name == "RELIEFHANGLE")
+      relief_h_angle = i16();
+    else if (name == "RELIEFVANGLE")
+      relief_v_angle = i16();
+    else if (name == "FAUXRELIEF")
+      faux_relief = i16();
+    else if (name == "NONLSEV" || name == "NONLINEARSEV")
+      nonlinear_severity = i32();
+    else if (name == "NONLEQ")
+      nonlinear_equation = i32();
+    else if (name == "CENTREONZERO")
+      centre_on_zero = i32();
+    else if (name == "PHYSICALGRID_ACTIVE")
+      physical_grid_active = i32();
     else {
       for (int c = 0; c < 4; ++c) {
-        if (name == kCornerTags[c].valid) corners[c]->valid = i32();
-        else if (name == kCornerTags[c].northing) corners[c]->northing = ParseReal(v);
-        else if (name == kCornerTags[c].easting) corners[c]->easting = ParseReal(v);
+        if (name == kCornerTags[c].valid)
+          corners[c]->valid = i32();
+        else if (name == kCornerTags[c].northing)
+          corners[c]->northing = ParseReal(v);
+        else if (name == kCornerTags[c].easting)
+          corners[c]->easting = ParseReal(v);
       }
     }
   }

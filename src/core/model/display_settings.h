@@ -55,7 +55,7 @@ struct DisplaySettingsFields {
 };
 
 class DisplaySettings : public DisplaySettingsFields {
-public:
+ public:
   static constexpr int kBandCount = 65;
 
   DisplaySettings() = default;
@@ -70,8 +70,7 @@ public:
   bool WriteSettingsSection(TagFile& file) const;
   // Reads the section after its open line. `file_version` drives the old-file conversions; a zero
   // display-grid width or height is replaced by the project's default grid size in cells.
-  bool ReadSettingsSection(TagFile& file, FileVersion file_version, int default_grid_x_cells,
-                           int default_grid_y_cells);
+  bool ReadSettingsSection(TagFile& file, FileVersion file_version, int default_grid_x_cells, int default_grid_y_cells);
 
   // Equality of the stored fields; the band table is not part of a record's identity.
   bool SameFields(const DisplaySettings& o) const {

@@ -12,17 +12,19 @@ constexpr std::array<DocTypeInfo, 7> kTypes = {{
      "TervalonPreview.Document", "Tervalon Data Preview Document"},
     {kMap, ".smp", "TERVALONMAP", "Map", "Data Map", "Data Map Files (*.smp)", "TervalonMap.Document",
      "Tervalon Data Map Document"},
-    {kMainView, ".svw", "TERVALONMAINVIEW", "View", "Data View", "Data View Files (*.svw)",
-     "TervalonMainView.Document", "Tervalon Main View Document"},
-    {kImport, ".sim", "TERVALONIMPORT", "Import", "Data Import", "Data Import Files (*.sim)",
-     "TervalonImport.Document", "Tervalon Import Document"},
+    {kMainView, ".svw", "TERVALONMAINVIEW", "View", "Data View", "Data View Files (*.svw)", "TervalonMainView.Document",
+     "Tervalon Main View Document"},
+    {kImport, ".sim", "TERVALONIMPORT", "Import", "Data Import", "Data Import Files (*.sim)", "TervalonImport.Document",
+     "Tervalon Import Document"},
     {kChannel, ".sch", "TERVALONCHANNEL", "Channel", "Channel Display", "Channel Display Files (*.sch)",
      "TervalonChannel.Document", "Tervalon Channel Document"},
     {kBScan, ".sbs", "TERVALONGPRBSCAN", "", "", "", "", ""},
 }};
 }  // namespace
 
-std::span<const DocTypeInfo> DocTypes() { return kTypes; }
+std::span<const DocTypeInfo> DocTypes() {
+  return kTypes;
+}
 
 const DocTypeInfo* DocTypeByCode(int32_t code) {
   for (const auto& t : kTypes)

@@ -16,7 +16,8 @@ struct FixedPart {
   const char* instructions;
 };
 
-constexpr std::initializer_list<int32_t> kGeoscanRates = {600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+constexpr std::initializer_list<int32_t> kGeoscanRates = {600,   1200,  2400,  4800,  9600,
+                                                          14400, 19200, 38400, 57600, 115200};
 
 const FixedPart& Fixed(int type) {
   static const FixedPart table[kInstrumentCount] = {
@@ -26,33 +27,77 @@ const FixedPart& Fixed(int type) {
        "Press OK at the bottom of this window.\r\n"
        "Press DUMP on the RM15 keypad.\r\n"
        "Once the download is complete, turn off the RM15.\r\n"},
-      {"TR", "TR Systems Resistivity Meter", {9600}, 9600, 0, 1, 0, 1, 1, 0,
+      {"TR",
+       "TR Systems Resistivity Meter",
+       {9600},
+       9600,
+       0,
+       1,
+       0,
+       1,
+       1,
+       0,
        "Connect the Meter to the computer using the serial lead and turn the meter on.\r\n"
        "Complete the settings in this window.\r\n"
        "Press DOWNLOAD on the Meter keypad\r\n"
        "Press OK at the bottom of this window.\r\n"
        "Once the download is complete, turn off the Meter.\r\n"},
-      {"FM36", "Geoscan FM18/FM36 Fluxgate Gradiometer", {600, 1200, 2400}, 2400, 2, 0, 1, 1, 0, 1,
+      {"FM36",
+       "Geoscan FM18/FM36 Fluxgate Gradiometer",
+       {600, 1200, 2400},
+       2400,
+       2,
+       0,
+       1,
+       1,
+       0,
+       1,
        "Connect the FM36 to the computer using the serial lead and turn the FM36 on.\r\n"
        "Complete the settings in this window.\r\n"
        "Press OK at the bottom of this window.\r\n"
        "Press DUMP on the FM36 keypad.\r\n"
        "Once the download is complete, turn off the FM36.\r\n"},
       {"ARCGEO", "ARC-GEO Logger", {9600}, 9600, 0, 1, 0, 1, 0, 0, ""},
-      {"GRAD601", "Bartington Grad601", {9600}, 9600, 0, 1, 0, 0, 1, 0,
+      {"GRAD601",
+       "Bartington Grad601",
+       {9600},
+       9600,
+       0,
+       1,
+       0,
+       0,
+       1,
+       0,
        "Connect the Meter to the computer using the serial lead and turn the meter on.\r\n"
        "Complete the settings in this window.\r\n"
        "Select 'Output Data' on the Meter\r\n"
        "Press OK at the bottom of this window.\r\n"
        "Once the download is complete, turn off the Meter.\r\n"},
-      {"EPERES", "EPE Resistivity Meter", {9600}, 9600, 0, 0, 0, 0, 1, 0,
+      {"EPERES",
+       "EPE Resistivity Meter",
+       {9600},
+       9600,
+       0,
+       0,
+       0,
+       0,
+       1,
+       0,
        "Connect the Meter to the computer using the serial lead and turn the meter on.\r\n"
        "Complete the settings in this window.\r\n"
        "Press OK at the bottom of this window.\r\n"
        "Press the DOWNLOAD button on the meter.\r\n"
        "Once the download is complete, turn off the Meter.\r\n"},
-      {"FM256", "Geoscan FM256 Fluxgate Gradiometer", {600, 1200, 2400, 4800, 9600, 14400, 19200}, 19200, 2, 0, 1, 1,
-       0, 1,
+      {"FM256",
+       "Geoscan FM256 Fluxgate Gradiometer",
+       {600, 1200, 2400, 4800, 9600, 14400, 19200},
+       19200,
+       2,
+       0,
+       1,
+       1,
+       0,
+       1,
        "** PLEASE NOTE, FM256 IMPORT WILL NOT WORK WITH A SERIAL TO USB ADAPTER **\r\n"
        "Connect the FM256 to the computer using the serial lead and turn the FM256 on.\r\n"
        "Make sure the 'Data Format' in the FM256 Setup is set to 'Fast ASC'.\r\n"
@@ -77,8 +122,8 @@ bool InstrumentRecord::SameSettings(const InstrumentRecord& o) const {
   return default_grid_height == o.default_grid_height && default_grid_width == o.default_grid_width &&
          read_per_h_unit == o.read_per_h_unit && read_per_v_unit == o.read_per_v_unit &&
          imp_range_low == o.imp_range_low && imp_range_high == o.imp_range_high && com_port == o.com_port &&
-         baud_rate == o.baud_rate && zero_point_drift == o.zero_point_drift &&
-         multiplexer_mode == o.multiplexer_mode && type == o.type;
+         baud_rate == o.baud_rate && zero_point_drift == o.zero_point_drift && multiplexer_mode == o.multiplexer_mode &&
+         type == o.type;
 }
 
 void InitInstrument(InstrumentRecord& r, int type) {

@@ -21,7 +21,9 @@ std::string FormatReal(double value) {
 }
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 int32_t ParseInt(std::string_view text) {
@@ -78,7 +80,9 @@ bool ParseVersion(std::string_view text, FileVersion& out, bool need_both) {
   return true;
 }
 
-std::string FormatVersion(FileVersion v) { return FormatInt(v.major) + "." + FormatInt(v.minor); }
+std::string FormatVersion(FileVersion v) {
+  return FormatInt(v.major) + "." + FormatInt(v.minor);
+}
 
 bool IsNewer(FileVersion file, FileVersion program) {
   return file.major > program.major || (file.major == program.major && file.minor > program.minor);

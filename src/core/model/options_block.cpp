@@ -11,7 +11,9 @@ OptionsBlock::OptionsBlock() {
   for (int i = 0; i < kInstrumentCount; ++i) InitInstrument(instruments[i], i);
 }
 
-OptionsBlock::OptionsBlock(const OptionsBlock& other) { CopyFrom(other); }
+OptionsBlock::OptionsBlock(const OptionsBlock& other) {
+  CopyFrom(other);
+}
 
 OptionsBlock& OptionsBlock::operator=(const OptionsBlock& other) {
   if (this != &other) CopyFrom(other);
@@ -115,11 +117,16 @@ std::string_view OptionsBlock::ReadOptionsSection(TagFile& f) {
   for (;;) {
     switch (f.ReadTag(name, value)) {
       case TagKind::Element:
-        if (name == "DATADP") data_dp = ParseInt(value);
-        else if (name == "DEFCELLSIZE") default_display.cell_size = ParseInt16(value);
-        else if (name == "INVALIDCOLOUR") invalid_colour = ParseInt(value);
-        else if (name == "INVALIDTRANS") invalid_trans = ParseInt(value);
-        else if (name == "DEFAULTMACHINE") default_instrument = ParseInt(value);
+        if (name == "DATADP")
+          data_dp = ParseInt(value);
+        else if (name == "DEFCELLSIZE")
+          default_display.cell_size = ParseInt16(value);
+        else if (name == "INVALIDCOLOUR")
+          invalid_colour = ParseInt(value);
+        else if (name == "INVALIDTRANS")
+          invalid_trans = ParseInt(value);
+        else if (name == "DEFAULTMACHINE")
+          default_instrument = ParseInt(value);
         break;
       case TagKind::SectionOpen:
         if (name == "MACHINEDATA") {

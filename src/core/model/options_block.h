@@ -16,7 +16,7 @@ namespace tervalon {
 class TagFile;
 
 class OptionsBlock {
-public:
+ public:
   OptionsBlock();
   // Copies every field and all nine instrument records; of the default display settings only the
   // cell size travels, the rest of the receiver's record stays.
@@ -50,7 +50,7 @@ public:
   int32_t default_instrument = -1;
   std::array<InstrumentRecord, kInstrumentCount> instruments;
 
-private:
+ private:
   void CopyFrom(const OptionsBlock& other);
   std::string_view ReadMachineData(TagFile& file);
 };

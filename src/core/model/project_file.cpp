@@ -25,9 +25,9 @@ constexpr std::string_view kDeleteError = "Error deleting file";
 constexpr std::string_view kSaveQuestion = "Project has changed, save now?";
 
 constexpr std::array<std::string_view, ProjectMetadata::kCount> kMetadataTags = {
-    "AREA",     "COMMENTS",  "COUNTRY", "DATES",   "DRIFTGEO", "FULLNAME", "INSTR",
-    "INSTRCONF", "LANDUSE",  "MAGNORTH", "MAPCOORDS", "MONPER", "MONTYPE",  "READINT",
-    "REFERENCE", "SOILCOND", "SOLIDGEO", "SURVEYOR", "SURVTYPE", "TRANSEP", "WEATHER"};
+    "AREA",      "COMMENTS", "COUNTRY",  "DATES",     "DRIFTGEO", "FULLNAME", "INSTR",
+    "INSTRCONF", "LANDUSE",  "MAGNORTH", "MAPCOORDS", "MONPER",   "MONTYPE",  "READINT",
+    "REFERENCE", "SOILCOND", "SOLIDGEO", "SURVEYOR",  "SURVTYPE", "TRANSEP",  "WEATHER"};
 
 int MetadataIndex(std::string_view tag) {
   auto it = std::find(kMetadataTags.begin(), kMetadataTags.end(), tag);
@@ -60,7 +60,9 @@ bool SameDirectory(const fs::path& a, const fs::path& b) {
 
 // ---------------------------------------------------------------- metadata
 
-const std::array<std::string_view, ProjectMetadata::kCount>& ProjectMetadata::Tags() { return kMetadataTags; }
+const std::array<std::string_view, ProjectMetadata::kCount>& ProjectMetadata::Tags() {
+  return kMetadataTags;
+}
 
 const std::string& ProjectMetadata::Get(std::string_view tag) const {
   static const std::string kEmpty;
@@ -75,7 +77,9 @@ bool ProjectMetadata::Set(std::string_view tag, std::string_view value) {
   return true;
 }
 
-bool ProjectMetadata::IsTag(std::string_view tag) { return MetadataIndex(tag) >= 0; }
+bool ProjectMetadata::IsTag(std::string_view tag) {
+  return MetadataIndex(tag) >= 0;
+}
 
 void ProjectMetadata::Clear() {
   for (auto& v : values_) v.clear();
@@ -271,10 +275,14 @@ void ProjectFile::AddFileToProject(const fs::path& path) {
           doc.parent = value;
           more = type->code == kGeoData;  // grids carry their size after the header
         } else if (type->code == kGeoData) {
-          if (tag == "GRIDWIDTH") doc.grid_width = ParseInt16(value);
-          else if (tag == "GRIDHEIGHT") doc.grid_height = ParseInt16(value);
-          else if (tag == "READPERHUNIT") doc.read_per_h_unit = ParseInt16(value);
-          else if (tag == "READPERVUNIT") doc.read_per_v_unit = ParseInt16(value);
+          if (tag == "GRIDWIDTH")
+            doc.grid_width = ParseInt16(value);
+          else if (tag == "GRIDHEIGHT")
+            doc.grid_height = ParseInt16(value);
+          else if (tag == "READPERHUNIT")
+            doc.read_per_h_unit = ParseInt16(value);
+          else if (tag == "READPERVUNIT")
+            doc.read_per_v_unit = ParseInt16(value);
         }
         break;
       case TagKind::SectionOpen:
@@ -293,8 +301,8 @@ void ProjectFile::AddFileToProject(const fs::path& path) {
 
 void ProjectFile::AddEntry(int32_t type, std::string_view name, const fs::path& path, std::string_view parent,
                            int16_t grid_width, int16_t grid_height, int16_t read_per_h_unit, int16_t read_per_v_unit) {
-  docs_.push_back({type, std::string(name), path, std::string(parent), grid_width, grid_height, read_per_h_unit,
-                   read_per_v_unit});
+  docs_.push_back(
+      {type, std::string(name), path, std::string(parent), grid_width, grid_height, read_per_h_unit, read_per_v_unit});
 }
 
 const DocList* ProjectFile::FindEntry(std::string_view name) const {

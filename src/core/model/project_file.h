@@ -31,7 +31,7 @@ struct DocList {
 
 // The 21 descriptive strings of a project, by tag.
 class ProjectMetadata {
-public:
+ public:
   static constexpr int kCount = 21;
   static const std::array<std::string_view, kCount>& Tags();  // in the order they are written
 
@@ -43,7 +43,7 @@ public:
   void Clear();
   friend bool operator==(const ProjectMetadata&, const ProjectMetadata&) = default;
 
-private:
+ private:
   std::array<std::string, kCount> values_;
 };
 
@@ -58,7 +58,7 @@ struct ProjectHooks {
 };
 
 class ProjectFile {
-public:
+ public:
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   explicit ProjectFile(Prompter& prompter) : prompter_(&prompter) {}
@@ -104,7 +104,7 @@ public:
   ProjectMetadata& Metadata() { return metadata_; }
   const std::vector<DocList>& Documents() const { return docs_; }
 
-private:
+ private:
   std::string_view ReadProjectBody(class TagFile& file);
   void Refresh() const {
     if (hooks_.refresh_tree) hooks_.refresh_tree();

@@ -41,14 +41,15 @@ std::filesystem::path TempPathFor(const std::filesystem::path& target) {
 }
 
 bool ValidName(std::string_view name) {
-  return !name.empty() && name.size() <= TagFile::kMaxName &&
-         name.find_first_of("<>\r\n") == std::string_view::npos;
+  return !name.empty() && name.size() <= TagFile::kMaxName && name.find_first_of("<>\r\n") == std::string_view::npos;
 }
 }  // namespace
 
 TagFile::TagFile() = default;
 
-TagFile::~TagFile() { Close(); }
+TagFile::~TagFile() {
+  Close();
+}
 
 void TagFile::Reset() {
   fd_ = -1;
@@ -226,8 +227,7 @@ TagKind TagFile::ReadTag(std::string_view& name, std::string_view& value) {
 
 // The line kinds, decided by the first characters alone.
 [[gnu::always_inline]] inline TagKind TagFile::Classify(std::string_view line, std::string_view root,
-                                                         std::string_view& name, std::string_view& value) {
-
+                                                        std::string_view& name, std::string_view& value) {
   if (line.empty() || line[0] != '<') {
     if (line.size() > kMaxValue) return TagKind::Error;
     value = line;

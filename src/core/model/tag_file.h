@@ -26,7 +26,7 @@ enum class TagKind : int {
 };
 
 class TagFile {
-public:
+ public:
   // Limits of the format. Longer lines, names or values are read as Error and never written.
   static constexpr size_t kMaxLine = 198;
   static constexpr size_t kMaxName = 55;
@@ -70,7 +70,7 @@ public:
   bool IsWriting() const { return writing_ != 0; }
   const std::string& Root() const { return root_; }
 
-private:
+ private:
   bool ReadLine(std::string_view& line);
   bool ReadLineSlow(std::string_view& line);
   static TagKind Classify(std::string_view line, std::string_view root, std::string_view& name,

@@ -30,6 +30,8 @@ std::vector<std::string> RecordingPrompter::Texts() const {
   return out;
 }
 
-std::string RecordingPrompter::Last() const { return entries_.empty() ? std::string() : entries_.back().text; }
+std::string RecordingPrompter::Last() const {
+  return entries_.empty() ? std::string() : entries_.back().text;
+}
 
 }  // namespace tervalon

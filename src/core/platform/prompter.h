@@ -12,7 +12,7 @@ namespace tervalon {
 enum class Answer { Ok, Yes, No, Cancel };
 
 class Prompter {
-public:
+ public:
   virtual ~Prompter() = default;
   // A message box with an OK button.
   virtual void Message(std::string_view text) = 0;
@@ -24,7 +24,7 @@ public:
 
 // Records every text shown and answers questions from a script (Yes when the script is empty).
 class RecordingPrompter : public Prompter {
-public:
+ public:
   struct Entry {
     enum class Kind { Message, YesNo, YesNoCancel } kind;
     std::string text;
@@ -42,7 +42,7 @@ public:
   std::string Last() const;
   void Clear() { entries_.clear(); }
 
-private:
+ private:
   Answer Next(Answer fallback);
   std::vector<Entry> entries_;
   std::deque<Answer> answers_;
@@ -50,13 +50,13 @@ private:
 
 // Shows nothing and answers every question with a fixed answer (batch use in the CLI).
 class SilentPrompter : public Prompter {
-public:
+ public:
   explicit SilentPrompter(Answer answer = Answer::No) : answer_(answer) {}
   void Message(std::string_view) override {}
   Answer AskYesNo(std::string_view) override { return answer_ == Answer::Yes ? Answer::Yes : Answer::No; }
   Answer AskYesNoCancel(std::string_view) override { return answer_; }
 
-private:
+ private:
   Answer answer_;
 };
 

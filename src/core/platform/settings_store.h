@@ -11,7 +11,7 @@
 namespace tervalon {
 
 class SettingsStore {
-public:
+ public:
   virtual ~SettingsStore() = default;
   virtual std::optional<int> GetInt(std::string_view section, std::string_view key) const = 0;
   virtual std::optional<std::string> GetString(std::string_view section, std::string_view key) const = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 class MemorySettingsStore : public SettingsStore {
-public:
+ public:
   std::optional<int> GetInt(std::string_view section, std::string_view key) const override;
   std::optional<std::string> GetString(std::string_view section, std::string_view key) const override;
   void SetInt(std::string_view section, std::string_view key, int value) override;
@@ -33,7 +33,7 @@ public:
 
   bool Empty() const { return ints_.empty() && strings_.empty(); }
 
-private:
+ private:
   using Key = std::pair<std::string, std::string>;
   static Key MakeKey(std::string_view s, std::string_view k) { return {std::string(s), std::string(k)}; }
   std::map<Key, int> ints_;

@@ -10,7 +10,7 @@ class CTervalonDoc;
 
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
-public:
+ public:
   CChildFrame(CTervalonDoc* doc, QWidget* parent = nullptr);
   ~CChildFrame() override;
 
@@ -19,10 +19,10 @@ public:
   // The document is going away without this window's help: close the window without questions.
   void Detach();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   void UpdateCaption();
   CTervalonDoc* doc_;
 };

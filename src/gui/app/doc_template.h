@@ -13,7 +13,7 @@ class CMainFrame;
 class CTervalonDoc;
 
 class CDocTemplate {
-public:
+ public:
   using Factory = std::function<std::unique_ptr<CTervalonDoc>()>;
   CDocTemplate(int code, Factory factory) : code_(code), factory_(std::move(factory)) {}
 
@@ -27,7 +27,7 @@ public:
   // Closes the document's window and destroys it, without asking anything.
   void CloseDocument(CTervalonDoc* doc);
 
-private:
+ private:
   CTervalonDoc* Adopt(CMainFrame& frame, std::unique_ptr<CTervalonDoc> doc);
 
   int code_;

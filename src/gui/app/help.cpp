@@ -19,7 +19,9 @@ static void InitHelpResources() {
 namespace tervalon::gui {
 
 namespace {
-QString PageOf(const QString& topic) { return QStringLiteral("qrc:/help/%1.html").arg(topic); }
+QString PageOf(const QString& topic) {
+  return QStringLiteral("qrc:/help/%1.html").arg(topic);
+}
 
 QPointer<QTextBrowser> g_window;
 }  // namespace
@@ -43,7 +45,8 @@ QIcon HelpIcon() {
 
 bool HasHelpTopic(const QString& topic) {
   InitHelpResources();
-  return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic)); }
+  return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic));
+}
 
 void ShowHelp(const QString& topic, QWidget* parent) {
   InitHelpResources();

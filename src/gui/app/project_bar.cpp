@@ -15,12 +15,12 @@
 namespace tervalon::gui {
 
 namespace {
-constexpr int kDocRole = Qt::UserRole;      // true for document items
+constexpr int kDocRole = Qt::UserRole;       // true for document items
 constexpr int kTypeRole = Qt::UserRole + 1;  // document type, 0 for the root, -1 for sections
 
 // One 16 x 16 image per kind of item: a page with the type's colour and letter.
 QPixmap DrawImage(int image) {
-  static const QColor kColours[] = {QColor(60, 90, 160),  QColor(40, 130, 60), QColor(120, 120, 120),
+  static const QColor kColours[] = {QColor(60, 90, 160),  QColor(40, 130, 60),  QColor(120, 120, 120),
                                     QColor(170, 80, 30),  QColor(150, 120, 20), QColor(110, 60, 150),
                                     QColor(30, 120, 140), QColor(140, 40, 60)};
   static const char* kLetters[] = {"P", "G", "p", "V", "M", "I", "C", "B"};
@@ -52,7 +52,9 @@ void ExpandRemembered(QTreeWidgetItem* item, const QStringList& texts) {
 }
 }  // namespace
 
-QIcon CProjectBar::ImageIcon(int image) { return QIcon(DrawImage(image)); }
+QIcon CProjectBar::ImageIcon(int image) {
+  return QIcon(DrawImage(image));
+}
 
 CProjectBar::CProjectBar(CMainFrame& frame, QWidget* parent)
     : QDockWidget("Project Bar", parent), frame_(frame), tree_(new QTreeWidget(this)) {

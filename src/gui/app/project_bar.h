@@ -21,7 +21,7 @@ class CMainFrame;
 
 class CProjectBar : public QDockWidget {
   Q_OBJECT
-public:
+ public:
   CProjectBar(CMainFrame& frame, QWidget* parent = nullptr);
 
   QTreeWidget* Tree() const { return tree_; }
@@ -38,7 +38,7 @@ public:
 
   static QIcon ImageIcon(int image);
 
-private:
+ private:
   void Insert(QTreeWidgetItem* parent, const ProjectTreeNode& node);
   void ShowPopup(const QPoint& pos);
 

@@ -1,8 +1,8 @@
 #include "gui/app/tervalon_app.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QMessageBox>
-#include <unistd.h>
 
 #include "core/app/app_settings.h"
 #include "core/app/data_directory.h"
@@ -71,7 +71,9 @@ void CTervalonApp::RegisterTemplates() {
   templates_.push_back(std::make_unique<CDocTemplate>(kMainView, [] { return std::make_unique<CMainViewDoc>(); }));
 }
 
-void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) { clipboard_ = std::move(clipboard); }
+void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) {
+  clipboard_ = std::move(clipboard);
+}
 
 bool CTervalonApp::InitInstance(const QStringList& arguments) {
   LoadSettings();

@@ -15,7 +15,7 @@
 namespace tervalon {
 class SettingsStore;
 struct ViewClipboard;
-}
+}  // namespace tervalon
 
 namespace tervalon::gui {
 
@@ -25,7 +25,7 @@ class CTervalonDoc;
 
 class CTervalonApp : public QObject {
   Q_OBJECT
-public:
+ public:
   static constexpr int kRecentFiles = 4;
 
   // `store` holds the user's settings; `fallback_data_directory` is used when none is stored.
@@ -72,10 +72,10 @@ public:
   const Clock& AppClock() const { return clock_ ? *clock_ : system_clock_; }
   void SetClock(const Clock* clock) { clock_ = clock; }
 
-signals:
+ signals:
   void RecentFilesChanged();
 
-private:
+ private:
   void RegisterTemplates();
   void LoadRecentFiles();
   void SaveRecentFiles();

@@ -20,7 +20,9 @@ const DocMessages kMessages{"Error reading Geophysics data File", "Error Opening
 
 CResDataDoc::CResDataDoc() : CTervalonDoc(kGeoData) {}
 
-const DocMessages& CResDataDoc::Messages() const { return kMessages; }
+const DocMessages& CResDataDoc::Messages() const {
+  return kMessages;
+}
 
 bool CResDataDoc::OnNewDocument() {
   QWidget* parent = CTervalonApp::Instance() ? CTervalonApp::Instance()->Frame() : nullptr;
@@ -88,6 +90,8 @@ void CResDataDoc::CellsChanged() {
   emit ContentChanged();
 }
 
-QWidget* CResDataDoc::CreateView(QWidget* parent) { return new CResData(this, parent); }
+QWidget* CResDataDoc::CreateView(QWidget* parent) {
+  return new CResData(this, parent);
+}
 
 }  // namespace tervalon::gui

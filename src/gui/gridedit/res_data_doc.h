@@ -9,7 +9,7 @@ namespace tervalon::gui {
 
 class CResDataDoc : public CTervalonDoc {
   Q_OBJECT
-public:
+ public:
   CResDataDoc();
 
   // "New Geophysics Data" dialog, then CreateNew.
@@ -29,7 +29,7 @@ public:
   // Marks the document changed and tells its views.
   void CellsChanged();
 
-private:
+ private:
   DataOrder order_;
 };
 

@@ -22,7 +22,9 @@ void CTervalonDoc::SetModifiedFlag(bool modified) {
   emit ModifiedChanged(modified);
 }
 
-bool CTervalonDoc::DoSave() { return OnSaveDocument(path_); }
+bool CTervalonDoc::DoSave() {
+  return OnSaveDocument(path_);
+}
 
 bool CTervalonDoc::SaveModified() {
   if (!modified_) return true;
@@ -36,8 +38,12 @@ bool CTervalonDoc::SaveModified() {
   }
 }
 
-ProjectFile& CTervalonDoc::Project() const { return CTervalonApp::Instance()->Frame()->Project(); }
+ProjectFile& CTervalonDoc::Project() const {
+  return CTervalonApp::Instance()->Frame()->Project();
+}
 
-Prompter& CTervalonDoc::Prompt() const { return AppPrompter(); }
+Prompter& CTervalonDoc::Prompt() const {
+  return AppPrompter();
+}
 
 }  // namespace tervalon::gui

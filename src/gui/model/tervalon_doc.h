@@ -30,7 +30,7 @@ struct DocMessages {
 
 class CTervalonDoc : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit CTervalonDoc(int type);
   ~CTervalonDoc() override;
 
@@ -70,17 +70,17 @@ public:
   CDocTemplate* Template() const { return template_; }
   void SetTemplate(CDocTemplate* t) { template_ = t; }
 
-signals:
+ signals:
   void TitleChanged();
   void ModifiedChanged(bool modified);
   // The readings or their look changed: views repaint.
   void ContentChanged();
 
-protected:
+ protected:
   ProjectFile& Project() const;
   Prompter& Prompt() const;
 
-private:
+ private:
   int type_;
   std::string name_;
   std::filesystem::path path_;

@@ -6,11 +6,15 @@
 namespace tervalon::gui {
 
 namespace {
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 Prompter* g_override = nullptr;
 }  // namespace
 
-QWidget* QtPrompter::Parent() const { return parent_ ? parent_ : QApplication::activeWindow(); }
+QWidget* QtPrompter::Parent() const {
+  return parent_ ? parent_ : QApplication::activeWindow();
+}
 
 void QtPrompter::Message(std::string_view text) {
   QMessageBox::information(Parent(), QApplication::applicationDisplayName(), ToQ(text));
@@ -35,6 +39,8 @@ Prompter& AppPrompter() {
   return g_override ? *g_override : boxes;
 }
 
-void SetAppPrompter(Prompter* prompter) { g_override = prompter; }
+void SetAppPrompter(Prompter* prompter) {
+  g_override = prompter;
+}
 
 }  // namespace tervalon::gui

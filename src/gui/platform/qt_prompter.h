@@ -8,7 +8,7 @@
 namespace tervalon::gui {
 
 class QtPrompter : public Prompter {
-public:
+ public:
   // `parent` may be null: the boxes then centre on the active window.
   explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
@@ -17,7 +17,7 @@ public:
   Answer AskYesNo(std::string_view text) override;
   Answer AskYesNoCancel(std::string_view text) override;
 
-private:
+ private:
   QWidget* Parent() const;
   QWidget* parent_;
 };

@@ -11,7 +11,7 @@
 namespace tervalon::gui {
 
 class QtSettingsStore : public SettingsStore {
-public:
+ public:
   // The user's own settings file.
   QtSettingsStore();
   // A settings file at an explicit path (tests).
@@ -26,7 +26,7 @@ public:
   QSettings& Settings() { return *settings_; }
   void Sync() { settings_->sync(); }
 
-private:
+ private:
   static QString KeyOf(std::string_view section, std::string_view key);
   std::unique_ptr<QSettings> settings_;
 };

@@ -13,10 +13,10 @@ using test::TempDir;
 using test::WriteBytes;
 
 // Reads the first DISPSETTINGS section of a hand-written file with the given VERSION.
-bool ReadFrom(const std::string& version, const std::string& elements, DisplaySettings& ds, int gx = 160,
-              int gy = 20) {
+bool ReadFrom(const std::string& version, const std::string& elements, DisplaySettings& ds, int gx = 160, int gy = 20) {
   TempDir dir;
-  WriteBytes(dir / "v.svw", "<TERVALONMAINVIEW>\r\n<DISPSETTINGS>\r\n" + elements + "</DISPSETTINGS>\r\n</TERVALONMAINVIEW>\r\n");
+  WriteBytes(dir / "v.svw",
+             "<TERVALONMAINVIEW>\r\n<DISPSETTINGS>\r\n" + elements + "</DISPSETTINGS>\r\n</TERVALONMAINVIEW>\r\n");
   TagFile f;
   if (!f.Open(dir / "v.svw", "TERVALONMAINVIEW", 'r')) return false;
   std::string n, v;
@@ -120,9 +120,9 @@ TEST(DisplaySettings, OldPaletteNumbersAreConverted) {
     int palette;
     int process;
   };
-  for (const Case& c : {Case{"0.3", 3, 1, 2}, Case{"0.3", 5, 2, 1}, Case{"0.3", 2, 2, 1}, Case{"0.3", 0, 0, 1},
-                        Case{"0.4", 2, 1, 1}, Case{"0.4", 4, 3, 1}, Case{"1.0", 4, 3, 1}, Case{"1.0", 1, 1, 1},
-                        Case{"1.1", 4, 4, 1}, Case{"1.3", 2, 2, 1}}) {
+  for (const Case& c :
+       {Case{"0.3", 3, 1, 2}, Case{"0.3", 5, 2, 1}, Case{"0.3", 2, 2, 1}, Case{"0.3", 0, 0, 1}, Case{"0.4", 2, 1, 1},
+        Case{"0.4", 4, 3, 1}, Case{"1.0", 4, 3, 1}, Case{"1.0", 1, 1, 1}, Case{"1.1", 4, 4, 1}, Case{"1.3", 2, 2, 1}}) {
     DisplaySettings ds;
     ASSERT_TRUE(ReadFrom(c.version, "<OUTPUT>" + std::to_string(c.output) + "</OUTPUT>\r\n", ds));
     EXPECT_EQ(ds.palette, c.palette) << c.version << " " << c.output;
@@ -135,8 +135,9 @@ TEST(DisplaySettings, OldPaletteNumbersAreConverted) {
 
 TEST(DisplaySettings, LegacyTagsAndZeroGridWidths) {
   DisplaySettings ds;
-  ASSERT_TRUE(ReadFrom("0.4", "<SCALE>7</SCALE>\r\n<NONLSEV>8</NONLSEV>\r\n<GRIDXWIDTH>0</GRIDXWIDTH>\r\n"
-                              "<GRIDYWIDTH>0</GRIDYWIDTH>\r\n<NONLEQ>3</NONLEQ>\r\n<FUTURE>1</FUTURE>\r\n",
+  ASSERT_TRUE(ReadFrom("0.4",
+                       "<SCALE>7</SCALE>\r\n<NONLSEV>8</NONLSEV>\r\n<GRIDXWIDTH>0</GRIDXWIDTH>\r\n"
+                       "<GRIDYWIDTH>0</GRIDYWIDTH>\r\n<NONLEQ>3</NONLEQ>\r\n<FUTURE>1</FUTURE>\r\n",
                        ds, 160, 20));
   EXPECT_EQ(ds.legacy_scale, 7);
   EXPECT_EQ(ds.nonlinear_severity, 8);

@@ -26,7 +26,7 @@ std::string Doc(std::string_view root, std::string_view name, std::string_view p
 }
 
 class ProjectTest : public ::testing::Test {
-protected:
+ protected:
   ProjectTest() : project(prompter) {
     ProjectHooks hooks;
     hooks.close_document = [this](const std::string& n) { closed.push_back(n); };
@@ -84,7 +84,8 @@ TEST_F(ProjectTest, NewProjectWritesAFileThatReadsBackTheSame) {
   ASSERT_TRUE(project.SaveProject());
   EXPECT_FALSE(project.IsModified());
   const std::string bytes = ReadBytes(recent[0]);
-  EXPECT_EQ(bytes.rfind("<TERVALONPROJECT>\r\n<VERSION>1.3</VERSION>\r\n<PROJNAME>Site</PROJNAME>\r\n<OPTIONS>", 0), 0u);
+  EXPECT_EQ(bytes.rfind("<TERVALONPROJECT>\r\n<VERSION>1.3</VERSION>\r\n<PROJNAME>Site</PROJNAME>\r\n<OPTIONS>", 0),
+            0u);
   EXPECT_NE(bytes.find("<COMMENTS>\r\nFirst line\r\r\n\r\r\nThird line with > and tabs\t\r\r\n\r\n</COMMENTS>"),
             std::string::npos);
 
@@ -163,8 +164,9 @@ TEST_F(ProjectTest, VersionRules) {
 }
 
 TEST_F(ProjectTest, MalformedFilesCloseTheProjectAndWriteNothing) {
-  const std::string options_ok = "<OPTIONS>\r\n<UNKNOWNOPT>1</UNKNOWNOPT>\r\n<MACHINEDATA>\r\n<MACHINETYPE>3</MACHINETYPE>"
-                                 "\r\n<WHATEVER>7</WHATEVER>\r\n<COMPORT>4</COMPORT>\r\n</MACHINEDATA>\r\n</OPTIONS>\r\n";
+  const std::string options_ok =
+      "<OPTIONS>\r\n<UNKNOWNOPT>1</UNKNOWNOPT>\r\n<MACHINEDATA>\r\n<MACHINETYPE>3</MACHINETYPE>"
+      "\r\n<WHATEVER>7</WHATEVER>\r\n<COMPORT>4</COMPORT>\r\n</MACHINEDATA>\r\n</OPTIONS>\r\n";
   struct Case {
     std::string body;
     std::string message;
@@ -322,8 +324,9 @@ TEST_F(ProjectTest, FailedDeletionOfADescendantKeepsItsAncestors) {
 TEST_F(ProjectTest, RenameRewritesTheNameAndLeavesDerivedDocuments) {
   auto p = MakeProject();
   fs::path d = p.parent_path();
-  const std::string grid = "<TERVALONRESDATA>\r\n<VERSION>1.3</VERSION>\r\n<NAME>Old</NAME>\r\n<PARENT></PARENT>\r\n"
-                           "<GRIDWIDTH>2</GRIDWIDTH>\r\nodd line \r\r\nlf only\n</TERVALONRESDATA>";
+  const std::string grid =
+      "<TERVALONRESDATA>\r\n<VERSION>1.3</VERSION>\r\n<NAME>Old</NAME>\r\n<PARENT></PARENT>\r\n"
+      "<GRIDWIDTH>2</GRIDWIDTH>\r\nodd line \r\r\nlf only\n</TERVALONRESDATA>";
   WriteBytes(d / "Old.srd", grid);
   WriteBytes(d / "Child.svw", Doc("TERVALONMAINVIEW", "Child", "Old"));
   ASSERT_TRUE(project.OpenProject(p));
@@ -343,7 +346,9 @@ TEST_F(ProjectTest, RenameRewritesTheNameAndLeavesDerivedDocuments) {
 
 TEST(UserText, ValuesAndCommentsAreMadeStorable) {
   EXPECT_EQ(StorableValue("plain"), "plain");
-  EXPECT_EQ(StorableValue("a<b"), "a\xE2\x80\xB9" "b");
+  EXPECT_EQ(StorableValue("a<b"),
+            "a\xE2\x80\xB9"
+            "b");
   EXPECT_EQ(StorableValue("two\r\nlines\nhere"), "two lines here");
   EXPECT_EQ(StorableValue(std::string(200, 'x')).size(), TagFile::kMaxValue);
   EXPECT_EQ(StorableComment("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd");

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <random>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <clocale>
+#include <csignal>
+#include <random>
 
 #include "core/platform/prompter.h"
 #include "support/temp_dir.h"
@@ -32,7 +32,8 @@ std::vector<Line> ReadAll(const std::filesystem::path& p, std::string_view root 
   std::string name, value;
   for (;;) {
     TagKind k = f.ReadTag(name, value);
-    out.push_back({k, k == TagKind::DataLine ? "" : name, (k == TagKind::Element || k == TagKind::DataLine) ? value : ""});
+    out.push_back(
+        {k, k == TagKind::DataLine ? "" : name, (k == TagKind::Element || k == TagKind::DataLine) ? value : ""});
     if (k == TagKind::Error || k == TagKind::DocumentEnd) break;
   }
   return out;
@@ -64,38 +65,31 @@ TEST_P(TagFileClassify, LineKinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TagFileClassify,
-    ::testing::Values(ClassifyCase{"<A>", TagKind::SectionOpen, "A", ""},
-                      ClassifyCase{"</A>", TagKind::SectionClose, "A", ""},
-                      ClassifyCase{"</ROOT>", TagKind::DocumentEnd, "ROOT", ""},
-                      ClassifyCase{"</ROOT>junk", TagKind::DocumentEnd, "ROOT", ""},
-                      ClassifyCase{"<A></A>", TagKind::Element, "A", ""},
-                      ClassifyCase{"<A>12</A>", TagKind::Element, "A", "12"},
-                      ClassifyCase{"<A> 1 2 </A>", TagKind::Element, "A", " 1 2 "},
-                      ClassifyCase{"<A>a>b</A>", TagKind::Element, "A", "a>b"},
-                      ClassifyCase{"<A>12</A>junk", TagKind::Element, "A", "12"},
-                      ClassifyCase{"<A>12</B>", TagKind::Error, "", ""},
-                      ClassifyCase{"<A>1<2</A>", TagKind::Error, "", ""},
-                      ClassifyCase{"<A>12", TagKind::Error, "", ""},
-                      ClassifyCase{"<A>12</A", TagKind::Error, "", ""},
-                      ClassifyCase{"<A>12<", TagKind::Error, "", ""},
-                      ClassifyCase{"</A>junk", TagKind::Error, "", ""},
-                      ClassifyCase{" <A>1</A>", TagKind::DataLine, "", " <A>1</A>"},
-                      ClassifyCase{"<>", TagKind::Error, "", ""},
-                      ClassifyCase{"</>", TagKind::Error, "", ""},
-                      ClassifyCase{"<A", TagKind::Error, "", ""},
-                      ClassifyCase{"<", TagKind::Error, "", ""},
-                      ClassifyCase{"", TagKind::DataLine, "", ""},
-                      ClassifyCase{"plain text 1.5", TagKind::DataLine, "", "plain text 1.5"},
-                      ClassifyCase{"<a>1</A>", TagKind::Error, "", ""},
-                      // Limits: a 55-character name and a 111-character value pass, one more fails.
-                      ClassifyCase{"<" + std::string(55, 'N') + ">", TagKind::SectionOpen, std::string(55, 'N'), ""},
-                      ClassifyCase{"<" + std::string(56, 'N') + ">", TagKind::Error, "", ""},
-                      ClassifyCase{"<V>" + std::string(111, 'v') + "</V>", TagKind::Element, "V", std::string(111, 'v')},
-                      ClassifyCase{"<V>" + std::string(112, 'v') + "</V>", TagKind::Error, "", ""},
-                      ClassifyCase{std::string(111, 'd'), TagKind::DataLine, "", std::string(111, 'd')},
-                      ClassifyCase{std::string(112, 'd'), TagKind::Error, "", ""},
-                      ClassifyCase{std::string(199, 'd'), TagKind::Error, "", ""},
-                      ClassifyCase{std::string(5000, 'd'), TagKind::Error, "", ""}));
+    ::testing::Values(
+        ClassifyCase{"<A>", TagKind::SectionOpen, "A", ""}, ClassifyCase{"</A>", TagKind::SectionClose, "A", ""},
+        ClassifyCase{"</ROOT>", TagKind::DocumentEnd, "ROOT", ""},
+        ClassifyCase{"</ROOT>junk", TagKind::DocumentEnd, "ROOT", ""},
+        ClassifyCase{"<A></A>", TagKind::Element, "A", ""}, ClassifyCase{"<A>12</A>", TagKind::Element, "A", "12"},
+        ClassifyCase{"<A> 1 2 </A>", TagKind::Element, "A", " 1 2 "},
+        ClassifyCase{"<A>a>b</A>", TagKind::Element, "A", "a>b"},
+        ClassifyCase{"<A>12</A>junk", TagKind::Element, "A", "12"}, ClassifyCase{"<A>12</B>", TagKind::Error, "", ""},
+        ClassifyCase{"<A>1<2</A>", TagKind::Error, "", ""}, ClassifyCase{"<A>12", TagKind::Error, "", ""},
+        ClassifyCase{"<A>12</A", TagKind::Error, "", ""}, ClassifyCase{"<A>12<", TagKind::Error, "", ""},
+        ClassifyCase{"</A>junk", TagKind::Error, "", ""}, ClassifyCase{" <A>1</A>", TagKind::DataLine, "", " <A>1</A>"},
+        ClassifyCase{"<>", TagKind::Error, "", ""}, ClassifyCase{"</>", TagKind::Error, "", ""},
+        ClassifyCase{"<A", TagKind::Error, "", ""}, ClassifyCase{"<", TagKind::Error, "", ""},
+        ClassifyCase{"", TagKind::DataLine, "", ""},
+        ClassifyCase{"plain text 1.5", TagKind::DataLine, "", "plain text 1.5"},
+        ClassifyCase{"<a>1</A>", TagKind::Error, "", ""},
+        // Limits: a 55-character name and a 111-character value pass, one more fails.
+        ClassifyCase{"<" + std::string(55, 'N') + ">", TagKind::SectionOpen, std::string(55, 'N'), ""},
+        ClassifyCase{"<" + std::string(56, 'N') + ">", TagKind::Error, "", ""},
+        ClassifyCase{"<V>" + std::string(111, 'v') + "</V>", TagKind::Element, "V", std::string(111, 'v')},
+        ClassifyCase{"<V>" + std::string(112, 'v') + "</V>", TagKind::Error, "", ""},
+        ClassifyCase{std::string(111, 'd'), TagKind::DataLine, "", std::string(111, 'd')},
+        ClassifyCase{std::string(112, 'd'), TagKind::Error, "", ""},
+        ClassifyCase{std::string(199, 'd'), TagKind::Error, "", ""},
+        ClassifyCase{std::string(5000, 'd'), TagKind::Error, "", ""}));
 
 TEST(TagFile, LineEndsAreLfOrCrLfAndOnlyOneCrIsRemoved) {
   TempDir dir;
@@ -140,7 +134,7 @@ TEST(TagFile, OpenRules) {
   ASSERT_TRUE(f.Open(dir / "good.txt", {}, 'r'));
   EXPECT_EQ(f.Root(), "ROOT");
   EXPECT_FALSE(f.Open(dir / "good.txt", {}, 'r'));  // already open
-  EXPECT_FALSE(f.WriteElement("A", "1"));          // not open for writing
+  EXPECT_FALSE(f.WriteElement("A", "1"));           // not open for writing
   std::string n, v;
   EXPECT_EQ(f.ReadTag(n, v), TagKind::DocumentEnd);
   EXPECT_EQ(f.ReadTag(n, v), TagKind::Error);  // end of file
@@ -216,7 +210,6 @@ TEST(TagFile, FailedOrUnfinishedWriteKeepsTheOldFile) {
   int count = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++count;
   EXPECT_EQ(count, 1);
-
 }
 
 TEST(TagFile, CloseReportsAFailedWrite) {
@@ -228,7 +221,9 @@ TEST(TagFile, CloseReportsAFailedWrite) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {4096, 4096};
+    struct rlimit lim {
+      4096, 4096
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     TagFile f;
     if (!f.Open(target, "NEW", 'w')) _exit(3);
@@ -298,17 +293,21 @@ TEST(TagFile, ExtractSectionPassesOverFailingSections) {
   RecordingPrompter prompter;
   WriteBytes(dir / "f.txt", "<ANY>\r\n<S>\r\n<X>bad</X>\r\ndata\r\n</S>\r\n<S>\r\n<X>good</X>\r\n</S>\r\n</ANY>\r\n");
   std::string got;
-  EXPECT_TRUE(ExtractSection(dir / "f.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
+  EXPECT_TRUE(ExtractSection(
+      dir / "f.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
   EXPECT_EQ(got, "good");
   EXPECT_TRUE(prompter.Entries().empty());
 
   WriteBytes(dir / "none.txt", "<ANY>\r\n<T>\r\n</T>\r\n</ANY>\r\n");
-  EXPECT_FALSE(ExtractSection(dir / "none.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
+  EXPECT_FALSE(ExtractSection(
+      dir / "none.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
   EXPECT_TRUE(prompter.Entries().empty());
   WriteBytes(dir / "cut.txt", "<ANY>\r\n<T>\r\n");  // no root end: not found either
-  EXPECT_FALSE(ExtractSection(dir / "cut.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
+  EXPECT_FALSE(ExtractSection(
+      dir / "cut.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
   EXPECT_TRUE(prompter.Entries().empty());
-  EXPECT_FALSE(ExtractSection(dir / "missing.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
+  EXPECT_FALSE(ExtractSection(
+      dir / "missing.txt", "S", [&](TagFile& f) { return ReadS(f, got); }, prompter, "Error reading S"));
   EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Error reading S"});
 }
 

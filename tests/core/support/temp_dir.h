@@ -3,19 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace tervalon::test {
 
 class TempDir {
-public:
+ public:
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = std::string("tervalon-") + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "t");
+    std::string leaf =
+        std::string("tervalon-") + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "t");
     for (char& c : leaf)
       if (c == '/') c = '_';
     path_ = std::filesystem::temp_directory_path() / (leaf + "-" + std::to_string(::getpid()));
@@ -30,7 +31,7 @@ public:
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& leaf) const { return path_ / leaf; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 

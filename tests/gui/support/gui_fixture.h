@@ -22,7 +22,7 @@
 namespace tervalon::gui::test {
 
 class ScriptedPrompter : public Prompter {
-public:
+ public:
   // The next message or question must have exactly this text; questions get `answer`.
   void Expect(std::string text, Answer answer = Answer::Ok) { script_.push_back({std::move(text), answer}); }
   bool Done() const { return script_.empty(); }
@@ -31,7 +31,7 @@ public:
   Answer AskYesNo(std::string_view text) override { return Take(text); }
   Answer AskYesNoCancel(std::string_view text) override { return Take(text); }
 
-private:
+ private:
   Answer Take(std::string_view text) {
     if (script_.empty()) {
       ADD_FAILURE() << "unexpected message: " << text;
@@ -59,7 +59,7 @@ inline void OnNextDialog(std::function<void(QDialog*)> fill) {
 }
 
 class GuiTest : public ::testing::Test {
-protected:
+ protected:
   GuiTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::filesystem::temp_directory_path() /
@@ -91,7 +91,7 @@ protected:
   std::unique_ptr<QtSettingsStore> store;
   std::unique_ptr<CTervalonApp> app;
 
-private:
+ private:
   std::filesystem::path root_;
 };
 
