@@ -13,21 +13,21 @@ namespace tervalon::gui {
 
 namespace {
 
-struct FieldSpec {
+struct FieldLabel {
   const char* label;
   std::string_view tag;
 };
 
-constexpr FieldSpec kSurvey[] = {
+constexpr FieldLabel kSurvey[] = {
     {"&Survey Dates", "DATES"},     {"&Weather", "WEATHER"},   {"&Monument Type", "MONTYPE"},
     {"Monument &Period", "MONPER"}, {"S&urveyor", "SURVEYOR"},
 };
-constexpr FieldSpec kGeographical[] = {
+constexpr FieldLabel kGeographical[] = {
     {"Survey &Name", "FULLNAME"},   {"&Reference", "REFERENCE"},      {"&Map Coordinates", "MAPCOORDS"},
     {"C&ountry", "COUNTRY"},        {"&Administrative Area", "AREA"}, {"So&lid Geology", "SOLIDGEO"},
     {"&Drift Geology", "DRIFTGEO"}, {"Soil &Condition", "SOILCOND"},  {"Land &Use", "LANDUSE"},
 };
-constexpr FieldSpec kInstrument[] = {
+constexpr FieldLabel kInstrument[] = {
     {"Instrument &Type", "SURVTYPE"},           {"Instrument &Make/Model", "INSTR"},
     {"Instrument &Configuration", "INSTRCONF"}, {"Transverse &Seperation", "TRANSEP"},
     {"&Reading Interval", "READINT"},           {"Magnetic &North", "MAGNORTH"},
@@ -44,14 +44,14 @@ CMetadataSheet::CMetadataSheet(const ProjectMetadata& metadata, QWidget* parent)
   setWindowTitle("Project MetaData");
   auto* pages = new QTabWidget(this);
 
-  auto add_page = [&](const QString& title, const auto& specs) {
+  auto add_page = [&](const QString& title, const auto& labels) {
     auto* page = new QWidget(pages);
     auto* form = new QFormLayout(page);
-    for (const FieldSpec& spec : specs) {
-      auto* edit = new QLineEdit(ToQ(metadata.Get(spec.tag)), page);
-      edit->setObjectName(QString::fromUtf8(spec.tag.data(), static_cast<qsizetype>(spec.tag.size())));
-      form->addRow(spec.label, edit);
-      fields_.push_back({spec.tag, edit});
+    for (const FieldLabel& label_info : labels) {
+      auto* edit = new QLineEdit(ToQ(metadata.Get(label_info.tag)), page);
+      edit->setObjectName(QString::fromUtf8(label_info.tag.data(), static_cast<qsizetype>(label_info.tag.size())));
+      form->addRow(label_info.label, edit);
+      fields_.push_back({label_info.tag, edit});
     }
     pages->addTab(page, title);
     return form;
