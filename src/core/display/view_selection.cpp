@@ -99,6 +99,7 @@ bool ViewSelection::Press(const ViewLayout& layout, int px, int py, bool shift, 
     ctrl_ = ctrl;
     return false;
   }
+  dragging_ = false;
   if (!HasSelection()) return false;
   Clear();
   return true;
