@@ -167,7 +167,7 @@ void CTervDataView::UpdateCursor(QPoint viewport_pos) {
 }
 
 void CTervDataView::UpdateCursorAtPointer() {
-  UpdateCursor(viewport()->mapFromGlobal(QCursor::pos()));
+  UpdateCursor(pointer_ ? *pointer_ : viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void CTervDataView::keyPressEvent(QKeyEvent* event) {
@@ -217,7 +217,12 @@ void CTervDataView::resizeEvent(QResizeEvent* event) {
 }
 
 bool CTervDataView::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::MouseMove) UpdateCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
+  if (event->type() == QEvent::MouseMove) {
+    pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    UpdateCursor(*pointer_);
+  } else if (event->type() == QEvent::Leave) {
+    pointer_.reset();
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <array>
+#include <optional>
 
 namespace tervalon::gui {
 
@@ -64,6 +65,9 @@ class CTervDataView : public QAbstractScrollArea {
   int mode_ = 0;
   QCursor mode_cursor_;
   int shown_ = 0;  // the mode whose pointer the viewport shows, 0 for the arrow, -1 unknown
+  // Where the pointer last moved over the viewport; empty once it has left. The window system's
+  // pointer position may lag behind the events, so the events are what counts.
+  std::optional<QPoint> pointer_;
   QSize total_;
   QSize page_;
   QSize line_;

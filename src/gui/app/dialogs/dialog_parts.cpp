@@ -65,4 +65,11 @@ bool AcceptDocumentName(const ProjectFile& project, CNameEdit* name) {
   return false;
 }
 
+void RefuseCheck(const FieldCheck& check, std::initializer_list<std::pair<DialogField, QWidget*>> fields) {
+  QWidget* focus = nullptr;
+  for (const auto& [field, widget] : fields)
+    if (field == check.field) focus = widget;
+  Refuse(check.message, focus);
+}
+
 }  // namespace tervalon::gui

@@ -2,7 +2,11 @@
 // Pieces the shell's dialogs share: the button row, number fields, and showing a refusal.
 
 #include <QString>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+
+#include "core/app/dialog_rules.h"
 
 class QDialog;
 class QDialogButtonBox;
@@ -33,6 +37,8 @@ QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent);
 QSpinBox* MakeNumberField(const char* name, int minimum, int maximum, int value, QWidget* parent);
 // Shows `message` and puts the focus (with its text selected) on `field`, when given.
 void Refuse(std::string_view message, QWidget* field);
+// Refuses a failed check, putting the focus on the dialog's field that the check names.
+void RefuseCheck(const FieldCheck& check, std::initializer_list<std::pair<DialogField, QWidget*>> fields);
 // The name check of every document dialog; shows the refusal and focuses the name. True when free.
 bool AcceptDocumentName(const ProjectFile& project, CNameEdit* name);
 

@@ -87,24 +87,10 @@ void CNewResDataDlg::accept() {
   if (!AcceptDocumentName(project_, name_)) return;
   const FieldCheck check = CheckNewGrid(GridWidth(), GridHeight(), ReadPerMetreX(), ReadPerMetreY());
   if (!check.Ok()) {
-    QWidget* field = nullptr;
-    switch (check.field) {
-      case DialogField::GridWidth:
-        field = width_;
-        break;
-      case DialogField::GridHeight:
-        field = height_;
-        break;
-      case DialogField::ReadX:
-        field = read_x_;
-        break;
-      case DialogField::ReadY:
-        field = read_y_;
-        break;
-      default:
-        break;
-    }
-    Refuse(check.message, field);
+    RefuseCheck(check, {{DialogField::GridWidth, width_},
+                        {DialogField::GridHeight, height_},
+                        {DialogField::ReadX, read_x_},
+                        {DialogField::ReadY, read_y_}});
     return;
   }
   QDialog::accept();

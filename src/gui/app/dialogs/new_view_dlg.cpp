@@ -77,30 +77,12 @@ void CNewViewDlg::accept() {
   const FieldCheck check =
       CheckNewView(ViewWidth(), ViewHeight(), GridWidth(), GridHeight(), ReadPerMetreX(), ReadPerMetreY());
   if (!check.Ok()) {
-    QWidget* field = nullptr;
-    switch (check.field) {
-      case DialogField::ViewWidth:
-        field = view_width_;
-        break;
-      case DialogField::ViewHeight:
-        field = view_height_;
-        break;
-      case DialogField::GridWidth:
-        field = grid_width_;
-        break;
-      case DialogField::GridHeight:
-        field = grid_height_;
-        break;
-      case DialogField::ReadX:
-        field = read_x_;
-        break;
-      case DialogField::ReadY:
-        field = read_y_;
-        break;
-      default:
-        break;
-    }
-    Refuse(check.message, field);
+    RefuseCheck(check, {{DialogField::ViewWidth, view_width_},
+                        {DialogField::ViewHeight, view_height_},
+                        {DialogField::GridWidth, grid_width_},
+                        {DialogField::GridHeight, grid_height_},
+                        {DialogField::ReadX, read_x_},
+                        {DialogField::ReadY, read_y_}});
     return;
   }
   QDialog::accept();

@@ -198,31 +198,13 @@ bool COptionsDlg::CheckShownInstrument() {
   ReadInstrumentFields(r);
   const FieldCheck check = CheckInstrumentSettings(r);
   if (check.Ok()) return true;
-  QWidget* field = nullptr;
-  switch (check.field) {
-    case DialogField::RangeLow:
-      field = range_low_;
-      break;
-    case DialogField::RangeHigh:
-      field = range_high_;
-      break;
-    case DialogField::GridWidth:
-      grid_width_->setEnabled(true);  // a fixed width that is refused must still be mendable
-      field = grid_width_;
-      break;
-    case DialogField::GridHeight:
-      field = grid_height_;
-      break;
-    case DialogField::ReadX:
-      field = read_x_;
-      break;
-    case DialogField::ReadY:
-      field = read_y_;
-      break;
-    default:
-      break;
-  }
-  Refuse(check.message, field);
+  if (check.field == DialogField::GridWidth) grid_width_->setEnabled(true);  // a refused fixed width must be mendable
+  RefuseCheck(check, {{DialogField::RangeLow, range_low_},
+                      {DialogField::RangeHigh, range_high_},
+                      {DialogField::GridWidth, grid_width_},
+                      {DialogField::GridHeight, grid_height_},
+                      {DialogField::ReadX, read_x_},
+                      {DialogField::ReadY, read_y_}});
   return false;
 }
 
