@@ -123,7 +123,9 @@ TEST(ViewSelection, ClicksAndDragsWithoutMovement) {
   EXPECT_FALSE(sel.Modified());
   EXPECT_TRUE(sel.Release(55, 35));
   EXPECT_TRUE(sel.Selection().IsNone());
-  // A press off the grid removes the selection and starts no drag.
+  // A press off the grid removes the selection and ends any drag (here one whose release was lost).
+  sel.Press(l, 55, 35, false, false);
+  ASSERT_TRUE(sel.Dragging());
   sel.Set({1, 1, 4, 4});
   EXPECT_TRUE(sel.Press(l, 300, 35, false, false));
   EXPECT_FALSE(sel.Dragging());
