@@ -171,6 +171,10 @@ TEST_F(ViewInteractionTest, DraggingSelectsWithGridAndLineSnapAndTheStatusBarFol
   Drag(CellCentre(25, 2), CellCentre(27, 3), Qt::ControlModifier);
   EXPECT_EQ(view->Selection().Selection(), (SelectionRect{20, 2, 39, 3}));
   EXPECT_TRUE(view->Selection().SingleSquare());
+  Act("Copy")->trigger();  // copying leaves the selection and its flag as they were
+  EXPECT_EQ(view->Selection().Selection(), (SelectionRect{20, 2, 39, 3}));
+  EXPECT_TRUE(view->Selection().SingleSquare());
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(20 * kCell, 2 * kCell));
 
   // Off the grid the status text is the selection part alone.
   QTest::mouseMove(Port(), QPoint(60 * kCell + 10, 10));

@@ -76,9 +76,9 @@ void CMainViewView::Copy() {
   if (fresh) app->SetClipboard(std::move(fresh));
 
   // The selected cells as drawn without the highlight go to the system clipboard. They are drawn
-  // afresh rather than read off the screen, so a selection partly scrolled out of sight is whole.
-  selection_.Clear();
-  viewport()->repaint();
+  // afresh into a bitmap of their own, with the highlight paused, rather than read off the
+  // screen: a selection partly scrolled out of sight is copied whole, the window does not flash,
+  // and the selection with its single-square flag stays exactly as it was.
   const ViewLayout layout = Layout();
   const DataGrid& grid = doc_->Grid();
   const int right = std::min(rect.right, grid.Width() - 1), bottom = std::min(rect.bottom, grid.Height() - 1);
@@ -86,14 +86,15 @@ void CMainViewView::Copy() {
                    QPoint(layout.ColumnX(right) + layout.CellWidth() - 1, layout.RowY(bottom) + layout.CellHeight() - 1));
   QImage image(area.size(), QImage::Format_RGB32);
   if (!image.isNull()) {  // a selection too large for one bitmap stays on the internal clipboard only
+    const bool unlit = selection_.Modified();
+    selection_.SetModified(true);
     QPainter painter(&image);
     painter.translate(-area.topLeft());
     Draw(painter, layout, area);
     painter.end();
+    selection_.SetModified(unlit);
     QGuiApplication::clipboard()->setImage(image);
   }
-  selection_.Set(rect);
-  viewport()->repaint();
   CommandsChanged();
 }
 
