@@ -94,10 +94,18 @@ void ScrollStep(benchmark::State& state, int magnification) {
   }
 }
 
-void BM_DrawAfterColourChangeMag1(benchmark::State& state) { DrawAfterColourChange(state, 1); }
-void BM_DrawAfterColourChangeMag3(benchmark::State& state) { DrawAfterColourChange(state, 3); }
-void BM_ScrollStepMag1(benchmark::State& state) { ScrollStep(state, 1); }
-void BM_ScrollStepMag3(benchmark::State& state) { ScrollStep(state, 3); }
+void BM_DrawAfterColourChangeMag1(benchmark::State& state) {
+  DrawAfterColourChange(state, 1);
+}
+void BM_DrawAfterColourChangeMag3(benchmark::State& state) {
+  DrawAfterColourChange(state, 3);
+}
+void BM_ScrollStepMag1(benchmark::State& state) {
+  ScrollStep(state, 1);
+}
+void BM_ScrollStepMag3(benchmark::State& state) {
+  ScrollStep(state, 3);
+}
 
 void BM_FillWindowImage(benchmark::State& state) {
   EnsureApplication();

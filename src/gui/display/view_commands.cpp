@@ -44,9 +44,13 @@ void CMainViewView::SelectionInformation() {
   dlg.exec();
 }
 
-void CMainViewView::MeasureAngle() { SetMode(kModeAngleFirst); }
+void CMainViewView::MeasureAngle() {
+  SetMode(kModeAngleFirst);
+}
 
-void CMainViewView::MeasureDistance() { SetMode(kModeDistanceFirst); }
+void CMainViewView::MeasureDistance() {
+  SetMode(kModeDistanceFirst);
+}
 
 void CMainViewView::SelectAll() {
   if (!doc_) return;
@@ -57,7 +61,8 @@ void CMainViewView::SelectAll() {
 
 void CMainViewView::StepMagnification(int step) {
   if (!doc_) return;
-  const bool allowed = step > 0 ? CanIncreaseMagnification(doc_->Settings()) : CanDecreaseMagnification(doc_->Settings());
+  const bool allowed =
+      step > 0 ? CanIncreaseMagnification(doc_->Settings()) : CanDecreaseMagnification(doc_->Settings());
   if (!allowed) return;
   doc_->ChangeMagnification([step](DisplaySettings& s) { tervalon::StepMagnification(s, step); });
 }
@@ -82,8 +87,9 @@ void CMainViewView::Copy() {
   const ViewLayout layout = Layout();
   const DataGrid& grid = doc_->Grid();
   const int right = std::min(rect.right, grid.Width() - 1), bottom = std::min(rect.bottom, grid.Height() - 1);
-  const QRect area(QPoint(layout.ColumnX(rect.left), layout.RowY(rect.top)),
-                   QPoint(layout.ColumnX(right) + layout.CellWidth() - 1, layout.RowY(bottom) + layout.CellHeight() - 1));
+  const QRect area(
+      QPoint(layout.ColumnX(rect.left), layout.RowY(rect.top)),
+      QPoint(layout.ColumnX(right) + layout.CellWidth() - 1, layout.RowY(bottom) + layout.CellHeight() - 1));
   QImage image(area.size(), QImage::Format_RGB32);
   if (!image.isNull()) {  // a selection too large for one bitmap stays on the internal clipboard only
     const bool unlit = selection_.Modified();

@@ -26,7 +26,9 @@ const OptionsBlock& AppOptions() {
   return app ? app->Options() : kNone;
 }
 
-QRect ToQRect(const Rect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+QRect ToQRect(const Rect& r) {
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 
 // The cells of one run of columns (rows) that meet device positions [from, to).
 struct Span {
@@ -62,9 +64,13 @@ CMainViewView::CMainViewView(CViewDoc* doc, QWidget* parent) : CTervDataView(par
   UpdateScrollSizes();
 }
 
-CViewDoc* CMainViewView::Document() const { return doc_; }
+CViewDoc* CMainViewView::Document() const {
+  return doc_;
+}
 
-int CMainViewView::CellSize() const { return doc_ ? EffectiveCellSize(doc_->Settings().cell_size) : 1; }
+int CMainViewView::CellSize() const {
+  return doc_ ? EffectiveCellSize(doc_->Settings().cell_size) : 1;
+}
 
 QSize CMainViewView::CellPixels() const {
   const int c = CellSize();
@@ -154,8 +160,8 @@ void CMainViewView::Draw(QPainter& painter, const ViewLayout& layout, const QRec
   painter.setPen(QPen(Qt::black, 1));
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const Line& l : layout.TickLines()) {
-    const QRect bounds = QRect(QPoint(std::min(l.x0, l.x1), std::min(l.y0, l.y1)),
-                               QPoint(std::max(l.x0, l.x1), std::max(l.y0, l.y1)));
+    const QRect bounds =
+        QRect(QPoint(std::min(l.x0, l.x1), std::min(l.y0, l.y1)), QPoint(std::max(l.x0, l.x1), std::max(l.y0, l.y1)));
     if (bounds.intersects(area)) painter.drawLine(l.x0, l.y0, l.x1, l.y1);
   }
   DrawCells(painter, layout, area);
@@ -318,9 +324,9 @@ void CMainViewView::wheelEvent(QWheelEvent* event) {
 }
 
 void CMainViewView::ShowStatus(QPoint p) {
-  status_ = QString::fromStdString(
-      tervalon::StatusText(Layout(), doc_->Grid(), selection_.Selection(), p.x(), p.y()));
-  if (CTervalonApp* app = CTervalonApp::Instance(); app && app->Frame()) app->Frame()->statusBar()->showMessage(status_);
+  status_ = QString::fromStdString(tervalon::StatusText(Layout(), doc_->Grid(), selection_.Selection(), p.x(), p.y()));
+  if (CTervalonApp* app = CTervalonApp::Instance(); app && app->Frame())
+    app->Frame()->statusBar()->showMessage(status_);
 }
 
 void CMainViewView::MeasureClick(QPoint p, const ViewLayout& layout) {
@@ -352,8 +358,8 @@ void CMainViewView::ShowPopup(QPoint global_pos) {
   QMenu popup(this);
   popup.setObjectName(QStringLiteral("Mainview Popup"));
   popup.addAction(QStringLiteral("Image Information"), this, &CMainViewView::ImageInformation);
-  QAction* selection = popup.addAction(QStringLiteral("Selection Information"), this,
-                                       &CMainViewView::SelectionInformation);
+  QAction* selection =
+      popup.addAction(QStringLiteral("Selection Information"), this, &CMainViewView::SelectionInformation);
   selection->setEnabled(selection_.HasSelection());
   popup.exec(global_pos);
 }
