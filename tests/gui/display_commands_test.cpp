@@ -16,7 +16,7 @@ namespace {
 using test::GuiTest;
 
 class DisplayCommandsTest : public GuiTest {
-protected:
+ protected:
   void OpenDemoView(const char* view) {
     RecordingPrompter quiet;
     std::string error;

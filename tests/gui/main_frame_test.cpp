@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::GuiTest;
 
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 std::string Doc(std::string_view root, std::string_view name, std::string_view parent) {
   return "<" + std::string(root) + ">\r\n<VERSION>1.3</VERSION>\r\n<NAME>" + std::string(name) + "</NAME>\r\n<PARENT>" +
@@ -51,7 +53,7 @@ std::string TreeText(CMainFrame& frame) {
 }
 
 class MainFrameTest : public GuiTest {
-protected:
+ protected:
   // A project "Site" made through the project model, opened through the frame.
   fs::path MakeProject() {
     ProjectFile maker(prompter);
@@ -107,8 +109,9 @@ TEST_F(MainFrameTest, TreeShowsSectionsInFirstOccurrenceOrderAndNestsDerivedDocu
   WriteFile(d / "e.spv", Doc("TERVALONPREVIEW", "Prev1", "Ghost"));  // its parent does not exist
   WriteFile(d / "f.sbs", Doc("TERVALONGPRBSCAN", "Scan1", ""));
   Start({QString::fromStdString(spr.string())});
-  EXPECT_EQ(TreeText(Frame()),
-            "Site\n  Maps\n    Map1\n  Geophysics Data\n    Grid1\n      Grid2\n        View1\n  GPR B-Scans\n    Scan1\n");
+  EXPECT_EQ(
+      TreeText(Frame()),
+      "Site\n  Maps\n    Map1\n  Geophysics Data\n    Grid1\n      Grid2\n        View1\n  GPR B-Scans\n    Scan1\n");
 
   auto* tree = Frame().ProjectBar()->Tree();
   auto item = [&](const char* text) { return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0); };

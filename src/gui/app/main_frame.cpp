@@ -344,7 +344,9 @@ void CMainFrame::OnOpenProject() {
   if (!path.isEmpty()) OpenProject(path.toStdString());
 }
 
-void CMainFrame::OnSaveProject() { project_.SaveProject(); }
+void CMainFrame::OnSaveProject() {
+  project_.SaveProject();
+}
 
 void CMainFrame::OnOpen() {
   const QString filters =
@@ -366,9 +368,13 @@ void CMainFrame::OnNewGeoData() {
   }
 }
 
-void CMainFrame::OnNewView() { NewDocumentOf(kMainView); }
+void CMainFrame::OnNewView() {
+  NewDocumentOf(kMainView);
+}
 
-void CMainFrame::OnNewMap() { NewDocumentOf(kMap); }
+void CMainFrame::OnNewMap() {
+  NewDocumentOf(kMap);
+}
 
 void CMainFrame::NewDocumentOf(int code) {
   if (CDocTemplate* t = app_.TemplateOf(code)) {
@@ -411,7 +417,9 @@ void CMainFrame::OnHelp() {
   ShowHelp(doc ? doc->HelpTopic() : QStringLiteral("tervmain"), this);
 }
 
-void CMainFrame::OnAbout() { app_.ShowAbout(); }
+void CMainFrame::OnAbout() {
+  app_.ShowAbout();
+}
 
 // ---------------------------------------------------------------- window events
 

@@ -27,7 +27,7 @@ class CTervalonDoc;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit CMainFrame(CTervalonApp& app, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
@@ -59,13 +59,13 @@ public:
   // The menu actions, by their menu text without '&' (tests trigger them).
   QAction* Action(const QString& text) const;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();

@@ -8,7 +8,9 @@
 
 namespace tervalon::gui {
 
-CViewDoc* CMainFrame::ActiveViewDoc() const { return qobject_cast<CViewDoc*>(ActiveDocument()); }
+CViewDoc* CMainFrame::ActiveViewDoc() const {
+  return qobject_cast<CViewDoc*>(ActiveDocument());
+}
 
 void CMainFrame::OnNextProcessType() {
   if (CViewDoc* doc = ActiveViewDoc()) doc->ChangeDisplay([](DisplaySettings& s) { NextProcessType(s); });
