@@ -100,7 +100,7 @@ void CMainFrame::CreateActions() {
   act_.project_bar->setCheckable(true);
   act_.focus_project_bar = AddAction("Focus Project Bar", QKeySequence("Ctrl+Shift+P"), &CMainFrame::OnFocusProjectBar);
   act_.help = AddAction("&Help", QKeySequence(Qt::Key_F1), &CMainFrame::OnHelp);
-  act_.help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  act_.help->setIcon(HelpIcon());
   act_.about = AddAction("&About Tervalon...", {}, &CMainFrame::OnAbout);
   act_.exit = AddAction("E&xit", {}, &CMainFrame::OnExit);
   act_.next_pane = new QAction("Ne&xt Window", this);
