@@ -51,6 +51,7 @@ void CMainFrame::CreateViewActions() {
   view_act_.undo = AddAction("&Undo", QKeySequence("Alt+Backspace"), &CMainFrame::OnUndo);
   view_act_.redo = AddAction("&Redo", QKeySequence("Ctrl+Backspace"), &CMainFrame::OnRedo);
   view_act_.copy = AddAction("&Copy", QKeySequence("Ctrl+C"), &CMainFrame::OnCopy);
+  view_act_.copy->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Insert")});
   view_act_.select_all = AddAction("&Select All", QKeySequence("Ctrl+A"), &CMainFrame::OnSelectAll);
   view_act_.paste_to_new_view =
       AddAction("Paste To &New View", QKeySequence("Ctrl+Alt+V"), &CMainFrame::OnPasteToNewView);
