@@ -78,13 +78,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  if (WantsHelp(args)) {
-    out << kHelp;
-    return 0;
-  }
-  if (!args.empty() && args[0] == "show") return Show(Args(args.begin() + 1, args.end()), out, err);
-  err << kHelp;
-  return kUsage;
+  return RunSubcommands("import", args, out, err, kHelp, {{"show", kHelp, Show}});
 }
 
 const CliCommand kImportCommand("import", "show a data import (.sim)", Run);

@@ -58,13 +58,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  if (WantsHelp(args)) {
-    out << kHelp;
-    return 0;
-  }
-  if (!args.empty() && args[0] == "show") return Show(Args(args.begin() + 1, args.end()), out, err);
-  err << kHelp;
-  return kUsage;
+  return RunSubcommands("map", args, out, err, kHelp, {{"show", kHelp, Show}});
 }
 
 const CliCommand kMapCommand("map", "show a data map (.smp)", Run);

@@ -241,7 +241,7 @@ bool ImportData::ReadSectionLines(TagFile& file, FileVersion file_version) {
 
 bool WriteImportFile(const std::filesystem::path& path, const ImportData& data, std::string_view name,
                      std::string_view parent) {
-  // Checked first: TagFile commits what was written even when a line was refused.
+  // Refused before a file is opened: a name that cannot be stored never starts a save.
   if (!IsStorableValue(name) || !IsStorableValue(parent)) return false;
   TagFile file;
   if (!file.Open(path, ImportData::kRoot, 'w')) return false;

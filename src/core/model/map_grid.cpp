@@ -134,7 +134,7 @@ bool MapGrid::IsStorable() const {
 
 bool WriteMapFile(const std::filesystem::path& path, const MapGrid& map, std::string_view name,
                   std::string_view parent) {
-  // Checked first: TagFile commits what was written even when a line was refused.
+  // Refused before a file is opened: a name that cannot be stored never starts a save.
   if (!map.IsStorable() || !IsStorableValue(name) || !IsStorableValue(parent)) return false;
   TagFile file;
   if (!file.Open(path, MapGrid::kRoot, 'w')) return false;

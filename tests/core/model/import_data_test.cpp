@@ -9,6 +9,7 @@
 
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -495,21 +496,7 @@ TEST(ImportData, DamagedFilesNeverCrash) {
 
 // ---- the command line
 
-struct CliResult {
-  int code = -1;
-  std::string out, err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::string& args) {
-  const std::string command = std::string("'") + TERVALON_CLI + "' " + args + " >'" + (dir / "out.txt").string() +
-                              "' 2>'" + (dir / "err.txt").string() + "'";
-  const int status = std::system(command.c_str());
-  CliResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadBytes(dir / "out.txt");
-  r.err = ReadBytes(dir / "err.txt");
-  return r;
-}
+using test::CliResult;
 
 TEST(ImportCli, Show) {
   TempDir dir;
@@ -519,11 +506,11 @@ TEST(ImportCli, Show) {
       "Name: Imp\nParent: Proj\nVersion: 1.3\nInstrument: 4\nMultiplexer mode: 2 (Parallel 3)\n"
       "Readings: 3 (valid 2, invalid 1, not set 0)\nHeaders: 1\n"
       "  1: start 0, 3 x 1 readings, readings per unit 2 x 1, sensors 1, spacing 50, zig-zag\n";
-  CliResult r = RunCli(dir, "import show " + file);
+  CliResult r = test::RunCliShell("import show " + file);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, summary);
-  r = RunCli(dir, "import show --text " + file);
+  r = test::RunCliShell("import show --text " + file);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, summary + "Readings as text:\n1.00\nX\n2.50\n");
 }
@@ -545,13 +532,13 @@ TEST(ImportCli, Failures) {
       {"import", 2, "Usage:"},
   };
   for (const Case& c : cases) {
-    CliResult r = RunCli(dir, c.args);
+    CliResult r = test::RunCliShell(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
-  EXPECT_EQ(RunCli(dir, "import show '" + (dir / "none.sim").string() + "'").err, "Error reading Import Data\n");
-  CliResult help = RunCli(dir, "import show --help");
+  EXPECT_EQ(test::RunCliShell("import show '" + (dir / "none.sim").string() + "'").err, "Error reading Import Data\n");
+  CliResult help = test::RunCliShell("import show --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--text"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -322,21 +323,7 @@ TEST(MapGrid, DamagedFilesNeverCrash) {
 
 // ---- the command line
 
-struct CliResult {
-  int code = -1;
-  std::string out, err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::string& args) {
-  const std::string command = std::string("'") + TERVALON_CLI + "' " + args + " >'" + (dir / "out.txt").string() +
-                              "' 2>'" + (dir / "err.txt").string() + "'";
-  const int status = std::system(command.c_str());
-  CliResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadBytes(dir / "out.txt");
-  r.err = ReadBytes(dir / "err.txt");
-  return r;
-}
+using test::CliResult;
 
 TEST(MapCli, Show) {
   TempDir dir;
@@ -345,7 +332,7 @@ TEST(MapCli, Show) {
   m.SetCellName(0, 0, "Grid1");
   m.SetCellName(1, 1, "G2");
   ASSERT_TRUE(WriteMapFile(dir / "Map1.smp", m, "Map1", "Proj"));
-  CliResult r = RunCli(dir, "map show '" + (dir / "Map1.smp").string() + "'");
+  CliResult r = test::RunCliShell("map show '" + (dir / "Map1.smp").string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
@@ -369,17 +356,17 @@ TEST(MapCli, Failures) {
       {"map show '" + (dir / "none.smp").string() + "'", 1, "Error reading Map Data\n"},
       {"map show '" + (dir / "bad.smp").string() + "'", 1, "Error reading Map Data\n"},
       {"map show", 2, "Usage:"},
-      {"map list x", 2, "Usage:"},
+      {"map list x", 2, "tervalon-cli map: unknown subcommand 'list'\n"},
       {"map show a b", 2, "Usage:"},
   };
   for (const Case& c : cases) {
-    CliResult r = RunCli(dir, c.args);
+    CliResult r = test::RunCliShell(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
-  EXPECT_EQ(RunCli(dir, "map show '" + (dir / "none.smp").string() + "'").err, "Error reading Map Data\n");
-  CliResult help = RunCli(dir, "map --help");
+  EXPECT_EQ(test::RunCliShell("map show '" + (dir / "none.smp").string() + "'").err, "Error reading Map Data\n");
+  CliResult help = test::RunCliShell("map --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("tervalon-cli map show <file.smp>"), std::string::npos);
 }

@@ -24,13 +24,13 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args) {
+// Runs tervalon-cli with `shell_args` appended to its command line as they stand (already quoted).
+inline CliResult RunCliShell(const std::string& shell_args) {
   // A capture folder of its own: a test's TempDir must not be the same folder.
   std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-cli-XXXXXX").string();
   const std::filesystem::path capture = ::mkdtemp(tmpl.data());
-  std::string cmd = ShellQuote(TERVALON_CLI);
-  for (const auto& a : args) cmd += " " + ShellQuote(a);
-  cmd += " >" + ShellQuote((capture / "out").string()) + " 2>" + ShellQuote((capture / "err").string());
+  const std::string cmd = ShellQuote(TERVALON_CLI) + " " + shell_args + " >" + ShellQuote((capture / "out").string()) +
+                          " 2>" + ShellQuote((capture / "err").string());
   int status = std::system(cmd.c_str());
   CliResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -38,6 +38,12 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   r.err = ReadBytes(capture / "err");
   std::filesystem::remove_all(capture);
   return r;
+}
+
+inline CliResult RunCli(const std::vector<std::string>& args) {
+  std::string quoted;
+  for (const auto& a : args) quoted += " " + ShellQuote(a);
+  return RunCliShell(quoted);
 }
 
 }  // namespace tervalon::test
