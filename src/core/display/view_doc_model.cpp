@@ -179,6 +179,15 @@ std::string_view ViewResultMessage(ViewResult result) {
   }
 }
 
+namespace {
+// The open map document's map, else the map read from its file into `read`; null when unreadable.
+MapGrid* OpenOrRead(MapGrid* open_map, const std::filesystem::path& path, MapGrid& read) {
+  if (open_map) return open_map;
+  SilentPrompter silent;
+  return ReadMapFile(path, read, silent) ? &read : nullptr;
+}
+}  // namespace
+
 ViewResult FillViewFromSource(const ProjectFile& project, std::string_view source, const ViewClipboard* clipboard,
                               const DataGrid* open_grid, const DataOrder* open_order, MapGrid* open_map,
                               const Clock& clock, MainViewFile& view) {
@@ -193,12 +202,8 @@ ViewResult FillViewFromSource(const ProjectFile& project, std::string_view sourc
   if (!entry) return ViewResult::NoSuchDocument;
   if (entry->type == kMap) {
     MapGrid read;
-    MapGrid* map = open_map;
-    if (!map) {
-      SilentPrompter silent;
-      if (!ReadMapFile(entry->path, read, silent)) return ViewResult::MapUnreadable;
-      map = &read;
-    }
+    MapGrid* map = OpenOrRead(open_map, entry->path, read);
+    if (!map) return ViewResult::MapUnreadable;
     // A map without usable cells leaves the view without cells; the view is still made.
     ComposeMap(*map, project, view.grid, clock, &view.settings.grid_x_width, &view.settings.grid_y_width, &view.order);
     return ViewResult::Ok;
@@ -225,12 +230,8 @@ ViewResult FillGridFromSource(const ProjectFile& project, std::string_view sourc
   if (!entry) return ViewResult::NoSuchDocument;
   if (entry->type == kMap) {
     MapGrid read;
-    MapGrid* map = open_map;
-    if (!map) {
-      SilentPrompter silent;
-      if (!ReadMapFile(entry->path, read, silent)) return ViewResult::MapUnreadable;
-      map = &read;
-    }
+    MapGrid* map = OpenOrRead(open_map, entry->path, read);
+    if (!map) return ViewResult::MapUnreadable;
     ComposeMap(*map, project, target, clock);
     return ViewResult::Ok;
   }
