@@ -62,6 +62,7 @@ void TagFile::Reset() {
   buffer_.shrink_to_fit();
   begin_ = end_ = 0;
   eof_ = false;
+  line_number_ = 0;
   out_.clear();
 }
 
@@ -160,6 +161,7 @@ bool TagFile::Fill() {
 // One line without its line end (the final LF and one CR before it). A line longer than the
 // format allows is consumed whole and reported as false with `line` empty, as is the end of file.
 inline bool TagFile::ReadLine(std::string_view& line) {
+  ++line_number_;
   constexpr size_t kMaxRaw = kMaxLine + 2;  // the content, CR and LF
   const char* start = buffer_.data() + begin_;
   const size_t avail = end_ - begin_;

@@ -69,6 +69,9 @@ class TagFile {
   bool IsOpen() const { return fd_ >= 0; }
   bool IsWriting() const { return writing_ != 0; }
   const std::string& Root() const { return root_; }
+  // Reading: the 1-based number of the line last read (0 before the first), for messages that
+  // say where a file is damaged.
+  size_t LineNumber() const { return line_number_; }
 
  private:
   bool ReadLine(std::string_view& line);
@@ -92,6 +95,7 @@ class TagFile {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  size_t line_number_ = 0;
   std::string out_;
 };
 
