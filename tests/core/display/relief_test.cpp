@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "colour_test_grids.h"
@@ -53,35 +55,130 @@ DataGrid Slope() {
                          100, 0,   250, 360, 400});
 }
 
-TEST(Relief, HandMadeGridAtManyLights) {
+// The relief rules written out plainly, one cell at a time, as the reference the optimised
+// recolouring must match: quadrant means, their mean M, the comparison height F for the light
+// direction, the shading angle w and the palette index. -1 marks an empty or invalid cell.
+int ReferenceReliefIndex(const DataGrid& g, int x, int y, const DisplaySettings& s, int n) {
+  const auto valid = [&](int cx, int cy, int32_t& v) {
+    if (cx < 0 || cy < 0 || cx >= g.Width() || cy >= g.Height()) return false;
+    const DataPoint* p = g.PointAt(cx, cy);
+    if (p->state != kCellValid) return false;
+    v = p->value;
+    return true;
+  };
+  int32_t self = 0;
+  if (!valid(x, y, self)) return -1;
+  const auto mean = [&](int x0, int y0) {
+    int64_t sum = 0;
+    int count = 0;
+    for (int cy = y0; cy <= y0 + 1; ++cy)
+      for (int cx = x0; cx <= x0 + 1; ++cx)
+        if (int32_t v = 0; valid(cx, cy, v)) sum += v, ++count;
+    return count == 0 ? int64_t{0} : sum / count;
+  };
+  const double nw = static_cast<double>(mean(x - 1, y - 1)), ne = static_cast<double>(mean(x, y - 1));
+  const double sw = static_cast<double>(mean(x - 1, y)), se = static_cast<double>(mean(x, y));
+  const int present = (nw != 0) + (ne != 0) + (sw != 0) + (se != 0);
+  if (present == 0) return 0;
+  const double m = (nw + ne + sw + se) / present;
+
+  const int h_angle = ((s.relief_h_angle % 360) + 360) % 360;
+  const double r = static_cast<double>(s.high_value - s.low_value) * 0.125;
+  int a = h_angle % 90;
+  if (a > 45) a = 90 - a;
+  const double v_len = r / std::cos(a * 0.017453292), t = r * std::tan(a * 0.017453292);
+  double f = 0;
+  switch (h_angle) {
+    case 45:
+      f = ne;
+      break;
+    case 135:
+      f = se;
+      break;
+    case 225:
+      f = sw;
+      break;
+    case 315:
+      f = nw;
+      break;
+    case 0:
+      f = (nw + ne) / 2;
+      break;
+    case 90:
+      f = (ne + se) / 2;
+      break;
+    case 180:
+      f = (sw + se) / 2;
+      break;
+    case 270:
+      f = (nw + sw) / 2;
+      break;
+    default: {
+      // The pair (P, Q) of quadrants between which the light falls.
+      const double pairs[8][2] = {{nw, ne}, {se, ne}, {ne, se}, {sw, se}, {se, sw}, {nw, sw}, {sw, nw}, {ne, nw}};
+      const double p = pairs[h_angle / 45][0], q = pairs[h_angle / 45][1];
+      if (p == q) {
+        f = p;
+      } else {
+        const double d = std::abs(p - q) / 2;
+        const double sine = std::sin(std::atan(d / r));
+        f = std::min(p, q) + sine * (p > q ? r - t : t) + (q > p ? d : 0);
+      }
+    }
+  }
+  const double d = m - f;
+  const int w = static_cast<int>((d < 0 ? -1 : 1) * std::atan(std::abs(d) / v_len) / 0.017453292 + s.relief_v_angle);
+  if (w < 0 || w > 179) return 0;
+  const int shade = w <= 90 ? w : 180 - w;
+  return std::min(static_cast<int>(shade / (90.0 / n)), n - 1);
+}
+
+std::vector<int> ReferenceIndices(const DataGrid& g, const DisplaySettings& s) {
+  const int n = PaletteSize(s.palette);
+  std::vector<int> out;
+  for (int y = 0; y < g.Height(); ++y)
+    for (int x = 0; x < g.Width(); ++x) {
+      const int k = ReferenceReliefIndex(g, x, y, s, n);
+      out.push_back(k < 0 ? n : k);  // the invalid colour is found as index n
+    }
+  return out;
+}
+
+TEST(Relief, HandMadeGridAtManyLightsMatchesTheRules) {
   struct Case {
     int h, v, palette, low, high;
-    std::vector<int> indices;  // 16 / 31 / 64 marks the invalid colour
   };
-  const Case cases[] = {
-      {0, 40, 1, 0, 800, {7, 7, 8, 16, 8, 7, 8, 8, 9, 9, 16, 5, 7, 9, 10, 6, 5, 6, 8, 8}},
-      {30, 40, 1, 0, 800, {7, 6, 7, 16, 8, 7, 7, 7, 7, 9, 16, 4, 6, 8, 9, 6, 3, 4, 6, 8}},
-      {45, 40, 1, 0, 800, {6, 6, 7, 16, 7, 7, 6, 6, 6, 8, 16, 4, 5, 7, 8, 6, 3, 2, 5, 7}},
-      {90, 40, 1, 0, 800, {6, 5, 5, 16, 6, 6, 5, 4, 4, 6, 16, 4, 2, 4, 6, 8, 3, 0, 3, 6}},
-      {100, 40, 1, 0, 800, {6, 5, 5, 16, 6, 5, 5, 4, 4, 6, 16, 4, 2, 3, 5, 8, 3, 0, 3, 5}},
-      {150, 40, 1, 0, 800, {6, 5, 4, 16, 5, 5, 4, 4, 3, 4, 16, 6, 3, 3, 3, 9, 6, 3, 4, 4}},
-      {180, 40, 1, 0, 800, {6, 6, 5, 16, 5, 6, 5, 5, 4, 4, 16, 8, 6, 4, 3, 8, 8, 7, 5, 5}},
-      {200, 40, 1, 0, 800, {6, 7, 6, 16, 5, 6, 6, 6, 5, 4, 16, 9, 9, 5, 4, 7, 9, 11, 7, 5}},
-      {250, 55, 2, 0, 1200, {19, 20, 20, 31, 18, 19, 20, 21, 20, 18, 31, 23, 24, 21, 18, 16, 24, 28, 22, 19}},
-      {270, 40, 1, 0, 800, {7, 8, 8, 16, 7, 8, 8, 9, 9, 7, 16, 9, 11, 9, 7, 5, 10, 13, 10, 8}},
-      {300, 40, 1, 0, 800, {7, 8, 8, 16, 7, 8, 9, 9, 10, 8, 16, 8, 10, 10, 9, 5, 9, 12, 10, 8}},
-      {315, 40, 1, 0, 800, {7, 8, 8, 16, 7, 7, 8, 9, 10, 9, 16, 7, 9, 10, 9, 5, 8, 11, 10, 8}},
-      {359, 40, 1, 0, 800, {7, 7, 8, 16, 8, 7, 8, 8, 9, 9, 16, 5, 8, 9, 10, 6, 5, 7, 8, 8}},
-      {60, 70, 2, 0, 800, {23, 22, 23, 31, 25, 23, 22, 22, 22, 26, 31, 18, 18, 22, 26, 24, 16, 13, 19, 24}},
-      {135, 90, 6, -200, 600, {61, 58, 54, 64, 59, 58, 54, 50, 50, 54, 64, 58, 44, 46, 51, 54, 57, 41, 49, 56}},
-      {225, 10, 1, 100, 300, {2, 4, 3, 16, 0, 3, 3, 4, 1, 0, 16, 11, 11, 2, 0, 0, 11, 14, 7, 0}},
-  };
+  const Case cases[] = {{0, 40, 1, 0, 800},    {30, 40, 1, 0, 800},  {45, 40, 1, 0, 800},     {90, 40, 1, 0, 800},
+                        {100, 40, 1, 0, 800},  {150, 40, 1, 0, 800}, {180, 40, 1, 0, 800},    {200, 40, 1, 0, 800},
+                        {250, 55, 2, 0, 1200}, {270, 40, 1, 0, 800}, {300, 40, 1, 0, 800},    {315, 40, 1, 0, 800},
+                        {359, 40, 1, 0, 800},  {60, 70, 2, 0, 800},  {135, 90, 6, -200, 600}, {225, 10, 1, 100, 300}};
   for (const Case& c : cases) {
     DataGrid g = Slope();
     DisplaySettings s = Relief(c.h, c.v, c.palette, c.low, c.high);
-    EXPECT_EQ(IndicesOf(g, s), c.indices) << "light " << c.h << " / " << c.v;
+    const std::vector<int> expected = ReferenceIndices(g, s);
+    // The slope is lit unevenly, so the cases really tell the directions apart.
+    EXPECT_GT(std::set<int>(expected.begin(), expected.end()).size(), 4u) << "light " << c.h;
+    EXPECT_EQ(IndicesOf(g, s), expected) << "light " << c.h << " / " << c.v;
     s.reverse_display = 1;  // never applies to the relief plot
-    EXPECT_EQ(IndicesOf(g, s, 4), c.indices) << "light " << c.h << " / " << c.v;
+    EXPECT_EQ(IndicesOf(g, s, 4), expected) << "light " << c.h << " / " << c.v;
+  }
+}
+
+TEST(Relief, RandomGridsMatchTheRules) {
+  std::mt19937 rng(20261218);
+  std::uniform_int_distribution<int32_t> reading(-3000, 3000);
+  std::uniform_int_distribution<int> state(0, 9), angle(0, 359), elevation(0, 90), palette(1, 6);
+  for (int round = 0; round < 40; ++round) {
+    const int w = 3 + round % 7, h = 2 + round % 5;
+    std::vector<int32_t> cells;
+    for (int i = 0; i < w * h; ++i) {
+      const int st = state(rng);
+      cells.push_back(st == 0 ? kE : st == 1 ? kX : st == 2 ? 0 : reading(rng));
+    }
+    DataGrid g = MakeGrid(w, h, cells);
+    DisplaySettings s = Relief(angle(rng), elevation(rng), palette(rng), -1500, 1500 + round * 50);
+    EXPECT_EQ(IndicesOf(g, s, 1 + round % 3), ReferenceIndices(g, s))
+        << "round " << round << " light " << s.relief_h_angle << " / " << s.relief_v_angle;
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/display/palette.h"
 #include "core/model/data_grid.h"
 #include "core/model/options_block.h"
+#include "support/scoped_locale.h"
 
 namespace tervalon {
 namespace {
@@ -442,6 +445,12 @@ TEST(ViewLayout, LayoutFromTheDocumentRecords) {
 }
 
 TEST(ViewLayout, NumbersIgnoreTheLocale) {
+  // scripts/install-deps.sh installs every locale, so the German one is always there.
+  test::ScopedLocale german("de_DE.UTF-8");
+  ASSERT_TRUE(german.HasDecimalComma());
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.2f", 12.34);
+  ASSERT_STREQ(printed, "12,34");  // what a locale-following formatter would give
   EXPECT_EQ(FormatHundredths(1234), "12.34");
   EXPECT_EQ(FormatHundredths(-5), "-0.05");
   EXPECT_EQ(FormatFixed(2.25, 1), "2.2");
