@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
@@ -30,7 +31,8 @@ constexpr const char* kNewHelp =
     "      path. A map's placed grids are composed into one grid. The view is named <source>View\n"
     "      (then <source>View2, View3 ... while that name is taken) unless --name gives the name;\n"
     "      a name that is taken is refused. Readings below zero give a display range of -2.00 to\n"
-    "      +2.00 centred on zero.\n";
+    "      +2.00 centred on zero. A placed grid whose file cannot be read is named and left\n"
+    "      empty; a map too large to make one grid of is refused and nothing is written.\n";
 
 constexpr const char* kShowHelp =
     "Usage:\n"
@@ -98,6 +100,10 @@ int New(const Args& args, std::ostream& out, std::ostream& err) {
     if (!prompter.Shown()) err << "Error opening project file\n";
     return kFailed;
   }
+  if (name && name->empty()) {
+    err << ViewResultMessage(ViewResult::EmptyName) << "\n";
+    return kFailed;
+  }
   std::string view_name = name ? *name : ProposeViewName(project, *from);
   if (view_name.empty()) {
     err << "tervalon-cli view: no free name for a view of '" << *from << "'; give one with --name\n";
@@ -105,8 +111,11 @@ int New(const Args& args, std::ostream& out, std::ostream& err) {
   }
   SystemClock clock;
   MainViewFile view;
+  std::vector<std::string> unreadable;
   const ViewResult r =
-      CreateMainViewFromSource(project, *from, view_name, nullptr, nullptr, nullptr, nullptr, clock, view);
+      CreateMainViewFromSource(project, *from, view_name, nullptr, nullptr, nullptr, nullptr, clock, view, &unreadable);
+  // The view is made of the grids that could be read; each one that could not is named.
+  for (const std::string& grid : unreadable) err << kGridReadMessage << ": " << grid << "\n";
   if (r != ViewResult::Ok) {
     const std::string_view message = ViewResultMessage(r);
     err << (message.empty() ? SilentFailureText(r, *from) : std::string(message)) << "\n";

@@ -8,6 +8,7 @@
 #include "core/maps/map_composition.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
+#include "core/model/grid_limits.h"
 #include "core/model/options_block.h"
 #include "core/model/project_file.h"
 #include "core/model/tag_file.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::string_view kMapReadMessage = "Error reading Map Data";
 constexpr std::string_view kNameTakenMessage = "Error: A File By That Name Already Exists";
+constexpr std::string_view kEmptyNameMessage = "Error: You must enter a filename";
 constexpr std::string_view kInvalidNameMessage =
     "Error: a view name may hold only letters, digits and underscore, at most 30 characters";
 constexpr std::string_view kViewSuffix = "View";
@@ -168,6 +170,10 @@ std::string_view ViewResultMessage(ViewResult result) {
       return kGridReadMessage;
     case ViewResult::MapUnreadable:
       return kMapReadMessage;
+    case ViewResult::MapTooLarge:
+      return kMapTooLargeMessage;
+    case ViewResult::EmptyName:
+      return kEmptyNameMessage;
     case ViewResult::InvalidName:
       return kInvalidNameMessage;
     case ViewResult::NameTaken:
@@ -186,11 +192,33 @@ MapGrid* OpenOrRead(MapGrid* open_map, const std::filesystem::path& path, MapGri
   SilentPrompter silent;
   return ReadMapFile(path, read, silent) ? &read : nullptr;
 }
+
+// Composes the map of a source into `target`. A map read from its file is composed into its own
+// cache and the cells taken over, so that they exist once; an open map's cache stays and is copied.
+// Ok also when the map places no usable grid (`target` then keeps what it held).
+ViewResult ComposeInto(MapGrid* open_map, MapGrid& read, const ProjectFile& project, const Clock& clock,
+                       DataGrid& target, int16_t* grid_width, int16_t* grid_height, DataOrder* order,
+                       std::vector<std::string>* unreadable) {
+  MapGrid& map = open_map ? *open_map : read;
+  DataGrid& into = open_map ? target : read.ComposedGrid();
+  ComposeFailure failure = ComposeFailure::None;
+  if (!ComposeMap(map, project, into, clock, grid_width, grid_height, order, unreadable, &failure)) {
+    return failure == ComposeFailure::TooLarge || failure == ComposeFailure::NoMemory ? ViewResult::MapTooLarge
+                                                                                      : ViewResult::Ok;
+  }
+  if (!open_map) {
+    target.TakeOver(read.ComposedGrid());
+    read.SetComposed(false);
+  }
+  target.colours_stale = 1;
+  return ViewResult::Ok;
+}
 }  // namespace
 
 ViewResult FillViewFromSource(const ProjectFile& project, std::string_view source, const ViewClipboard* clipboard,
                               const DataGrid* open_grid, const DataOrder* open_order, MapGrid* open_map,
-                              const Clock& clock, MainViewFile& view) {
+                              const Clock& clock, MainViewFile& view, std::vector<std::string>* unreadable) {
+  if (unreadable) unreadable->clear();
   if (source == kClipSource) {
     if (!clipboard) return ViewResult::NoClipboard;
     view.grid.CopyFrom(clipboard->grid);
@@ -205,8 +233,8 @@ ViewResult FillViewFromSource(const ProjectFile& project, std::string_view sourc
     MapGrid* map = OpenOrRead(open_map, entry->path, read);
     if (!map) return ViewResult::MapUnreadable;
     // A map without usable cells leaves the view without cells; the view is still made.
-    ComposeMap(*map, project, view.grid, clock, &view.settings.grid_x_width, &view.settings.grid_y_width, &view.order);
-    return ViewResult::Ok;
+    return ComposeInto(open_map, read, project, clock, view.grid, &view.settings.grid_x_width,
+                       &view.settings.grid_y_width, &view.order, unreadable);
   }
   if (entry->type != kGeoData) return ViewResult::WrongSourceType;
   if (open_grid) {
@@ -225,15 +253,16 @@ ViewResult FillViewFromSource(const ProjectFile& project, std::string_view sourc
 }
 
 ViewResult FillGridFromSource(const ProjectFile& project, std::string_view source, const DataGrid* open_grid,
-                              MapGrid* open_map, const Clock& clock, DataGrid& target) {
+                              MapGrid* open_map, const Clock& clock, DataGrid& target,
+                              std::vector<std::string>* unreadable) {
+  if (unreadable) unreadable->clear();
   const DocList* entry = project.FindEntry(source);
   if (!entry) return ViewResult::NoSuchDocument;
   if (entry->type == kMap) {
     MapGrid read;
     MapGrid* map = OpenOrRead(open_map, entry->path, read);
     if (!map) return ViewResult::MapUnreadable;
-    ComposeMap(*map, project, target, clock);
-    return ViewResult::Ok;
+    return ComposeInto(open_map, read, project, clock, target, nullptr, nullptr, nullptr, unreadable);
   }
   if (entry->type != kGeoData) return ViewResult::WrongSourceType;
   if (open_grid) {
@@ -248,6 +277,7 @@ ViewResult FillGridFromSource(const ProjectFile& project, std::string_view sourc
 }
 
 ViewResult SaveNewMainView(ProjectFile& project, std::string_view name, MainViewFile& view) {
+  if (name.empty()) return ViewResult::EmptyName;
   if (!IsValidDocumentName(name)) return ViewResult::InvalidName;
   if (NameInUse(project, std::string(name))) return ViewResult::NameTaken;
   const std::filesystem::path path = project.DocumentPath(name, kMainView);
@@ -262,10 +292,11 @@ ViewResult SaveNewMainView(ProjectFile& project, std::string_view name, MainView
 ViewResult CreateMainViewFromSource(ProjectFile& project, std::string_view source, std::string_view name,
                                     const ViewClipboard* clipboard, const DataGrid* open_grid,
                                     const DataOrder* open_order, MapGrid* open_map, const Clock& clock,
-                                    MainViewFile& view) {
+                                    MainViewFile& view, std::vector<std::string>* unreadable) {
   view = MainViewFile();
   ApplyNewViewDefaults(project, view.settings);
-  if (const ViewResult r = FillViewFromSource(project, source, clipboard, open_grid, open_order, open_map, clock, view);
+  if (const ViewResult r =
+          FillViewFromSource(project, source, clipboard, open_grid, open_order, open_map, clock, view, unreadable);
       r != ViewResult::Ok)
     return r;
   if (source != kClipSource) ApplySignedDataDefault(view.grid, view.settings);
@@ -280,8 +311,7 @@ ViewResult CreateEmptyMainView(ProjectFile& project, std::string_view name, cons
   const int64_t cell_h = int64_t{size.grid_height} * size.read_y;
   const int64_t columns = int64_t{size.view_width} * cell_w;
   const int64_t rows = int64_t{size.view_height} * cell_h;
-  if (size.view_width <= 0 || size.view_height <= 0 || cell_w <= 0 || cell_h <= 0 || columns > kMaxGridSide ||
-      rows > kMaxGridSide)
+  if (size.view_width <= 0 || size.view_height <= 0 || cell_w <= 0 || cell_h <= 0 || !FitsGridLimits(columns, rows))
     return ViewResult::BadSize;
   if (!view.grid.Allocate(static_cast<int>(columns), static_cast<int>(rows), size.read_x, size.read_y, false))
     return ViewResult::BadSize;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/data_grid.h"
 #include "core/model/data_order.h"
@@ -112,7 +113,9 @@ enum class ViewResult {
   NoClipboard,      // "clip" without a clipboard (no message)
   GridUnreadable,   // the source grid's file could not be read: kGridReadMessage
   MapUnreadable,    // the source map's file could not be read: "Error reading Map Data"
+  MapTooLarge,      // the map's composition does not fit the grid limits: kMapTooLargeMessage
   BadSize,          // the empty view's grid cannot be made (no message)
+  EmptyName,        // "Error: You must enter a filename"
   InvalidName,      // not a document name (letters, digits, underscore, 1 to 30)
   NameTaken,        // "Error: A File By That Name Already Exists"
   WriteFailed,      // kMainViewWriteMessage; no project entry was added
@@ -125,24 +128,32 @@ std::string_view ViewResultMessage(ViewResult result);
 // else reads grid and order from its file, and makes the whole grid one display grid square; a
 // map composes `open_map` when given, else the map read from its file, and takes the
 // composition's grid size as the display grid and its data order. Nothing else of `view` is
-// touched. On failure `view` may hold part of the source.
+// touched. On failure `view` may hold part of the source. A map that places no usable grid gives
+// a view without cells; one whose composition does not fit the grid limits gives MapTooLarge.
+// `unreadable`, when given, receives the placed grids of a map that could not be read (ComposeMap);
+// the view is made of the rest and the caller shows kGridReadMessage for each.
+// A map read from its file is composed straight into the view's grid (one copy of the cells); an
+// open map keeps its cache, which is copied.
 ViewResult FillViewFromSource(const ProjectFile& project, std::string_view source, const ViewClipboard* clipboard,
                               const DataGrid* open_grid, const DataOrder* open_order, MapGrid* open_map,
-                              const Clock& clock, MainViewFile& view);
+                              const Clock& clock, MainViewFile& view, std::vector<std::string>* unreadable = nullptr);
 
 // Fills only a grid from a data grid or map source (what a preview needs each time it opens): a
-// data grid is copied from `open_grid` or read from its file; a map is composed without outputs.
+// data grid is copied from `open_grid` or read from its file; a map is composed (MapTooLarge when
+// it does not fit), `unreadable` receiving the placed grids that could not be read.
 // On failure `target` is left as it was.
 ViewResult FillGridFromSource(const ProjectFile& project, std::string_view source, const DataGrid* open_grid,
-                              MapGrid* open_map, const Clock& clock, DataGrid& target);
+                              MapGrid* open_map, const Clock& clock, DataGrid& target,
+                              std::vector<std::string>* unreadable = nullptr);
 
 // Creates a main view from a source, as "Spawn Main View" and "Paste To New View" do once the name
 // is chosen: new view defaults, the source's content, the signed-data default (not for "clip"),
-// then SaveNewMainView. `view` is the new document's content on Ok.
+// then SaveNewMainView. `view` is the new document's content on Ok. Nothing is written and no
+// entry added unless the view was made; `unreadable` as for FillViewFromSource (filled on Ok too).
 ViewResult CreateMainViewFromSource(ProjectFile& project, std::string_view source, std::string_view name,
                                     const ViewClipboard* clipboard, const DataGrid* open_grid,
                                     const DataOrder* open_order, MapGrid* open_map, const Clock& clock,
-                                    MainViewFile& view);
+                                    MainViewFile& view, std::vector<std::string>* unreadable = nullptr);
 
 // The "New View" dialog's numbers: the view's size in grids, a grid's size in metres and the
 // readings per metre.
@@ -157,7 +168,7 @@ struct NewViewSize {
 
 // Creates an empty main view: new view defaults, a grid of view_width x grid_width x read_x by
 // view_height x grid_height x read_y empty cells with those readings per unit, a display grid of one
-// grid, then SaveNewMainView.
+// grid, then SaveNewMainView. BadSize when the grid would not fit FitsGridLimits.
 ViewResult CreateEmptyMainView(ProjectFile& project, std::string_view name, const NewViewSize& size,
                                MainViewFile& view);
 

@@ -1,12 +1,14 @@
 #include "core/maps/map_composition.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
+#include "core/model/grid_limits.h"
 #include "core/model/project_file.h"
 #include "core/model/tag_file.h"
 #include "core/platform/clock.h"
@@ -136,16 +138,54 @@ void FillOutputsFromEntries(const ProjectFile& project, const MapGrid& map, cons
   }
 }
 
+// The names of the placed cells flagged in `failed` (by map index), row by row, each once.
+std::vector<std::string> NamesInStorageOrder(const MapGrid& map, const std::vector<bool>& failed) {
+  std::vector<std::string> names;
+  for (int y = 0; y < map.Height(); ++y) {
+    for (int x = 0; x < map.Width(); ++x) {
+      if (!failed[static_cast<size_t>(x) + static_cast<size_t>(map.Width()) * y]) continue;
+      const std::string& name = *map.Cell(x, y);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Copies the cache into a caller's grid; false when the copy's memory cannot be had.
+bool CopyOut(const MapGrid& map, DataGrid& target) {
+  if (&target == &map.ComposedGrid()) return true;
+  try {
+    target.CopyFrom(map.ComposedGrid());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+std::string_view ComposeFailureMessage(ComposeFailure failure) {
+  switch (failure) {
+    case ComposeFailure::TooLarge:
+    case ComposeFailure::NoMemory:
+      return kMapTooLargeMessage;
+    default:
+      return {};
+  }
+}
+
 bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, const Clock& clock, int16_t* grid_width,
-                int16_t* grid_height, DataOrder* order) {
+                int16_t* grid_height, DataOrder* order, std::vector<std::string>* unreadable, ComposeFailure* failure) {
+  ComposeFailure ignored_failure;
+  ComposeFailure& why = failure ? *failure : ignored_failure;
+  why = ComposeFailure::None;
+  if (unreadable) unreadable->clear();
+
   const int64_t now = clock.Now();
   bool rebuild = true;
   if (map.IsComposed()) {
     rebuild = map.CompositionTime() != now && AnyPlacedGridChanged(project, map, clock, map.CompositionTime());
   }
-  map.SetCompositionTime(now);
 
   const Reference ref = FindReference(project, map);
   if (ref.entry) {
@@ -155,31 +195,63 @@ bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, cons
   const Box box = PlacedBox(map);
 
   if (!rebuild) {
+    map.SetCompositionTime(now);
     FillOutputsFromEntries(project, map, ref, box, order);
-    if (&target != &map.ComposedGrid()) target.CopyFrom(map.ComposedGrid());
+    if (unreadable) *unreadable = map.UnreadableGrids();
+    if (!CopyOut(map, target)) {
+      why = ComposeFailure::NoMemory;
+      return false;
+    }
     return true;
   }
 
-  if (box.Empty() || !ref.entry) return false;
-  DataGrid composed;
+  // A reference entry without a usable block size or sampling gives no grid either.
+  const auto usable_rate = [](int rate) { return rate >= 1 && rate <= kMaxGridSide; };
+  if (box.Empty() || !ref.entry || ref.gw <= 0 || ref.gh <= 0 || !usable_rate(ref.rh) || !usable_rate(ref.rv)) {
+    why = ComposeFailure::NothingPlaced;
+    return false;
+  }
+  // Checked in 64 bits before anything is allocated: block sizes and the placed box come from
+  // stored numbers, and a few far-apart grids can span a grid of billions of cells.
   const int64_t columns = static_cast<int64_t>(ref.gw) * (box.c1 - box.c0 + 1);
   const int64_t rows = static_cast<int64_t>(ref.gh) * (box.r1 - box.r0 + 1);
-  if (columns > kMaxGridSide || rows > kMaxGridSide) return false;
-  if (!composed.Allocate(static_cast<int>(columns), static_cast<int>(rows), ref.rh, ref.rv, false)) return false;
+  if (!FitsGridLimits(columns, rows)) {
+    why = ComposeFailure::TooLarge;
+    return false;
+  }
+  DataGrid composed;
+  if (!composed.Allocate(static_cast<int>(columns), static_cast<int>(rows), ref.rh, ref.rv, false)) {
+    why = ComposeFailure::NoMemory;
+    return false;
+  }
 
+  std::vector<bool> failed(static_cast<size_t>(map.Width()) * static_cast<size_t>(map.Height()), false);
   GeoDataFile file;
   for (int c = box.c0; c <= box.c1; ++c) {
     for (int r = box.r0; r <= box.r1; ++r) {
       const DocList* e = PlacedGrid(project, map, c, r);
-      if (!e || file.Read(e->path) != GeoDataReadResult::Ok || !Matches(file.grid, ref)) continue;
+      if (!e) continue;
+      if (file.Read(e->path) != GeoDataReadResult::Ok) {
+        failed[static_cast<size_t>(c) + static_cast<size_t>(map.Width()) * r] = true;
+        continue;
+      }
+      if (!Matches(file.grid, ref)) continue;
       if (order && !order->set && file.order.set) *order = file.order;
       composed.CopyRect(file.grid, 0, 0, (c - box.c0) * ref.gw, (r - box.r0) * ref.gh, ref.gw, ref.gh, false);
     }
   }
+  // The file of the last block is let go before the composed grid may be copied out.
+  file = GeoDataFile();
 
   map.ComposedGrid() = std::move(composed);
   map.SetComposed(true);
-  if (&target != &map.ComposedGrid()) target.CopyFrom(map.ComposedGrid());
+  map.SetCompositionTime(now);
+  map.UnreadableGrids() = NamesInStorageOrder(map, failed);
+  if (unreadable) *unreadable = map.UnreadableGrids();
+  if (!CopyOut(map, target)) {
+    why = ComposeFailure::NoMemory;
+    return false;
+  }
   return true;
 }
 

@@ -4,6 +4,9 @@
 // placed grid's file changes.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/model/data_grid.h"
 #include "core/model/data_order.h"
@@ -13,6 +16,19 @@ namespace tervalon {
 
 class Clock;
 class ProjectFile;
+
+// Shown when a map's placed grids would make a grid larger than FitsGridLimits allows.
+inline constexpr std::string_view kMapTooLargeMessage = "The map is too large to make one grid of it";
+
+// Why ComposeMap gave no composition.
+enum class ComposeFailure {
+  None,           // a composition was given
+  NothingPlaced,  // no placed cell names a geophysics data document of the project (no message)
+  TooLarge,       // the composed grid would not fit the grid limits: kMapTooLargeMessage
+  NoMemory,       // its cells could not be allocated: kMapTooLargeMessage
+};
+// The text the caller shows for a failure; empty for None and NothingPlaced.
+std::string_view ComposeFailureMessage(ComposeFailure failure);
 
 // Composes `map` into `target`. The grids are read from the files of their project entries; the
 // first placed geophysics data document in storage order (row by row from the top left) is the
@@ -24,15 +40,22 @@ class ProjectFile;
 // same second of `clock`; in a later second it is reused unless a placed grid's file was modified
 // in or after the second of the last composition.
 //
+// With `target` the map's own ComposedGrid() nothing is copied: a caller that does not keep the
+// map may then take the cells over (DataGrid::TakeOver) instead of holding two copies.
+//
 // Outputs, when given: `grid_width` and `grid_height` receive gw and gh (when a reference exists);
 // `order`, when its set flag is clear, receives the data order of the first placed grid, by column
-// and then by row, that matches the reference and has one. They are filled whether the cache was
-// used or not.
+// and then by row, that matches the reference and has one; `unreadable` is cleared and receives
+// the names of the placed grids whose files could not be read, in storage order, each once (their
+// blocks stay empty; the rest is composed); `failure` receives why no composition was given, or
+// None. They are filled whether the cache was used or not.
 //
-// Gives true when `target` received a composition. False when the map holds no placed cell or
-// the composed grid cannot be made (for instance no placed cell names a geophysics data document):
-// `target` and the cache then keep what they held.
+// Gives true when `target` received a composition. False when the map holds no placed cell, the
+// composed grid would not fit the grid limits (each side at most 32767 cells, at most
+// kMaxGridCells cells) or its memory cannot be had: `target` and the cache then keep what they
+// held.
 bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, const Clock& clock,
-                int16_t* grid_width = nullptr, int16_t* grid_height = nullptr, DataOrder* order = nullptr);
+                int16_t* grid_width = nullptr, int16_t* grid_height = nullptr, DataOrder* order = nullptr,
+                std::vector<std::string>* unreadable = nullptr, ComposeFailure* failure = nullptr);
 
 }  // namespace tervalon

@@ -15,6 +15,7 @@ namespace tervalon {
 
 class Prompter;
 class TagFile;
+struct ReadError;
 
 class MapGrid {
  public:
@@ -47,8 +48,9 @@ class MapGrid {
   // Clear, Allocate with the other's size, copy every cell's text. The cache is not copied.
   void CopyFrom(const MapGrid& other);
 
-  // Reads the section after its open line. On failure the map is left without cells.
-  bool ReadMapSection(TagFile& file);
+  // Reads the section after its open line. On failure the map is left without cells and
+  // `error`, when given, says at which line and why.
+  bool ReadMapSection(TagFile& file, ReadError* error = nullptr);
   // False when a line could not be written; a cell that is not IsStorable is left out.
   bool WriteMapSection(TagFile& file) const;
   // True when every cell's text reads back unchanged from a data line (at most 111 bytes, no line
@@ -68,6 +70,9 @@ class MapGrid {
   const DataGrid& ComposedGrid() const { return composed_grid_; }
   int64_t CompositionTime() const { return composition_time_; }
   void SetCompositionTime(int64_t seconds_since_epoch) { composition_time_ = seconds_since_epoch; }
+  // The placed grids whose files could not be read when the cached grid was composed.
+  std::vector<std::string>& UnreadableGrids() { return unreadable_grids_; }
+  const std::vector<std::string>& UnreadableGrids() const { return unreadable_grids_; }
 
  private:
   std::vector<std::string> cells_;
@@ -76,6 +81,7 @@ class MapGrid {
   int32_t composed_ = 0;
   DataGrid composed_grid_;
   int64_t composition_time_ = 0;
+  std::vector<std::string> unreadable_grids_;
 };
 
 // A map file: the document header (VERSION, NAME, PARENT) and the MAPGRID section. False when the
@@ -92,10 +98,13 @@ struct MapFileHeader {
 };
 
 // Reads the map of a map file outside a map document: opens the file with root TERVALONMAP
-// (showing "Error reading Map Data" when that fails) and takes the first MAPGRID section that
-// reads successfully; sections that fail are passed over. False without a further message when
-// the file ends first. `map` is changed only on success; `header`, when given, receives the
-// VERSION, NAME and PARENT elements met before the section.
-bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter, MapFileHeader* header = nullptr);
+// (showing "Error reading Map Data", with the file and the cause as its detail, when that fails)
+// and takes the first MAPGRID section that reads successfully; sections that fail are passed
+// over. False without a further message when the file ends first; `error`, when given, then says
+// why (the fault of the last MAPGRID section that failed, else that none was found). `map` is
+// changed only on success; `header`, when given, receives the VERSION, NAME and PARENT elements
+// met before the section.
+bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter, MapFileHeader* header = nullptr,
+                 ReadError* error = nullptr);
 
 }  // namespace tervalon

@@ -266,7 +266,7 @@ TEST_F(ViewDocModelTest, FailuresCreateNothing) {
       {"Nope", "V1", ViewResult::NoSuchDocument}, {"Taken", "V2", ViewResult::WrongSourceType},
       {"G1", "Taken", ViewResult::NameTaken},     {"G1", "Proj", ViewResult::NameTaken},
       {"G1", "G1", ViewResult::NameTaken},        {"G1", "bad name", ViewResult::InvalidName},
-      {"G1", "", ViewResult::InvalidName},
+      {"G1", "", ViewResult::EmptyName},
   };
   const size_t docs = p.project.Documents().size();
   for (const Case& c : cases) {

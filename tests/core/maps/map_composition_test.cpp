@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/platform/clock.h"
 #include "display/view_test_project.h"
 #include "support/temp_dir.h"
@@ -217,6 +220,90 @@ TEST_F(MapCompositionTest, CachedCompositionStillGivesTheDataOrder) {
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, &gh, &order));
   EXPECT_EQ(order, o);
   EXPECT_EQ(gh, 3);
+}
+
+TEST_F(MapCompositionTest, UnreadableGridsAreNamedInStorageOrderOnceAndTheRestIsComposed) {
+  AddGrid("Ref", GridOf(1));
+  const auto broken = AddGrid("Broken", GridOf(2));
+  test::WriteBytes(broken, "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n");  // listed, then damaged
+  const auto missing = AddGrid("Missing", GridOf(3));
+  std::filesystem::remove(missing);
+  AddGrid("Good", GridOf(4));
+  // Composition walks by column, storage order is by row: "Broken" (1, 0) comes before
+  // "Missing" (0, 1) although the composition meets "Missing" first. "Broken" is placed twice.
+  MapGrid map = MakeMap(3, 2, {{0, 0, "Ref"}, {1, 0, "Broken"}, {2, 0, "Good"}, {0, 1, "Missing"}, {2, 1, "Broken"}});
+  DataGrid view;
+  std::vector<std::string> unreadable = {"left over"};
+  ComposeFailure failure = ComposeFailure::TooLarge;
+  ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, &unreadable, &failure));
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"Broken", "Missing"}));
+  EXPECT_EQ(failure, ComposeFailure::None);
+  ExpectBlock(view, 0, 0, 4, 3, 1);
+  ExpectBlock(view, 1, 0, 4, 3, 0);
+  ExpectBlock(view, 2, 0, 4, 3, 4);
+  ExpectBlock(view, 0, 1, 4, 3, 0);
+  ExpectBlock(view, 2, 1, 4, 3, 0);
+
+  // The cache remembers them: a reuse in the same second names the same grids.
+  std::vector<std::string> again;
+  ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, &again));
+  EXPECT_EQ(again, unreadable);
+
+  // Mended and rebuilt in a later second: nothing left to name.
+  AddGrid("Broken", GridOf(2));
+  AddGrid("Missing", GridOf(3));
+  clock.SetFileTime(broken, 1001);
+  clock.SetNow(1002);
+  ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, &again));
+  EXPECT_TRUE(again.empty());
+  ExpectBlock(view, 1, 0, 4, 3, 2);
+  ExpectBlock(view, 0, 1, 4, 3, 3);
+}
+
+TEST_F(MapCompositionTest, CompositionsBeyondTheGridLimitsAreRefusedBeforeAnythingIsAllocated) {
+  struct Case {
+    int map_w, map_h, gw, gh;
+    const char* why;
+  };
+  const Case cases[] = {
+      // 32640 x 32760 cells: each side fits, the 12.8 GB of cells do not.
+      {204, 1638, 160, 20, "too many cells"},
+      {204, 1, 161, 3, "too wide: 32844 columns"},
+      {1, 1093, 4, 30, "too high: 32790 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    AddGrid("Small", GridOf(5, c.gw, c.gh));
+    MapGrid map = MakeMap(c.map_w, c.map_h, {{0, 0, "Small"}, {c.map_w - 1, c.map_h - 1, "Small"}});
+    DataGrid view;
+    ASSERT_TRUE(view.Allocate(2, 2));
+    view.SetValue(1, 1, 77, kCellValid);
+    ComposeFailure failure = ComposeFailure::None;
+    EXPECT_FALSE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, nullptr, &failure));
+    EXPECT_EQ(failure, ComposeFailure::TooLarge);
+    EXPECT_EQ(ComposeFailureMessage(failure), "The map is too large to make one grid of it");
+    EXPECT_FALSE(map.IsComposed());
+    EXPECT_FALSE(map.ComposedGrid().HasCells());
+    EXPECT_EQ(view.Width(), 2);
+    EXPECT_EQ(view.GetValue(1, 1).value, 77);
+  }
+}
+
+TEST_F(MapCompositionTest, NothingPlacedIsNoFailureWithAMessage) {
+  MapGrid ghosts = MakeMap(3, 3, {{1, 1, "NoSuchGrid"}});
+  DataGrid view;
+  ComposeFailure failure = ComposeFailure::None;
+  EXPECT_FALSE(ComposeMap(ghosts, p.project, view, clock, nullptr, nullptr, nullptr, nullptr, &failure));
+  EXPECT_EQ(failure, ComposeFailure::NothingPlaced);
+  EXPECT_EQ(ComposeFailureMessage(failure), "");
+}
+
+TEST_F(MapCompositionTest, ComposingIntoTheCacheItselfMakesNoCopy) {
+  AddGrid("A", GridOf(1));
+  MapGrid map = MakeMap(2, 1, {{1, 0, "A"}});
+  ASSERT_TRUE(ComposeMap(map, p.project, map.ComposedGrid(), clock));
+  ExpectBlock(map.ComposedGrid(), 0, 0, 4, 3, 1);
+  EXPECT_EQ(map.ComposedGrid().CellMemory(), 4u * 3u * sizeof(DataPoint));
 }
 
 TEST(SystemClockTest, FileTimeFollowsTheFileSystem) {
