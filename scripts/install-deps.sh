@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tervalon needs to build, test and run.
+# Installs the Debian packages Tervalon needs to build, test and run (clang, its libFuzzer runtime
+# and llvm-symbolizer are for the fuzz targets, scripts/fuzz.sh).
 # Safe to run again: packages already present are skipped.
 set -u
 
@@ -10,6 +11,7 @@ packages=(
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales-all
+  clang libclang-rt-dev llvm
 )
 
 missing=()
