@@ -80,11 +80,12 @@ TEST_F(ResDataTest, CellTextsFollowTheApplicationDecimalPlaces) {
   CResData& v = Make(3, 1);
   doc->Grid().SetValue(0, 0, 1234, kCellValid);
   doc->Grid().SetValue(1, 0, 0, kCellInvalid);
-  EXPECT_EQ(CResData::DecimalPlaces(), 1);  // no application
+  EXPECT_EQ(v.DecimalPlaces(), 1);  // a document outside the program
   EXPECT_EQ(v.CellText(0, 0), "12.3");
   EXPECT_EQ(v.CellText(1, 0), "X");
   EXPECT_EQ(v.CellText(2, 0), "");
   Start();
+  doc->SetContext(app.get());  // as its template does
   for (auto [dp, text] : {std::pair{0, "12"}, {1, "12.3"}, {2, "12.34"}, {7, "12.34"}, {-1, "12"}}) {
     app->Options().data_dp = dp;
     EXPECT_EQ(v.CellText(0, 0), text) << dp;

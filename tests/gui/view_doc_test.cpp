@@ -116,7 +116,6 @@ TEST_F(ViewDocTest, SpawnedFromAGridWithNegativeReadingsItIsCentredOnZeroAndName
   ASSERT_NE(Spawn("S", "SView2"), nullptr);
   // Cancelling the third leaves no view, and the next "View File" is an empty view again.
   EXPECT_EQ(Spawn("S", "SView3", false), nullptr);
-  EXPECT_TRUE(app->PendingViewSource().empty());
   bool asked_for_size = false;
   test::OnNextDialog([&](QDialog* dlg) {
     asked_for_size = dlg->windowTitle() == "New View";
@@ -210,15 +209,13 @@ TEST_F(ViewDocTest, ClipboardViewCopiesGridSettingsAndOrderWithoutTheSignedDefau
   clip->order.set = 1;
   clip->order.sensors = 2;
   app->SetClipboard(std::move(clip));
-  app->PendingViewSource() = "clip";
   test::OnNextDialog([](QDialog* dlg) {
     EXPECT_EQ(dlg->findChild<CNameEdit*>()->text(), "ClipboardView");
     dlg->accept();
   });
-  CTervalonDoc* doc = app->TemplateOf(kMainView)->NewDocument(Frame());
+  CTervalonDoc* doc = app->TemplateOf(kMainView)->NewDocument(Frame(), "clip");
   auto* view = qobject_cast<CMainViewDoc*>(doc);
   ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(app->PendingViewSource().empty());
   EXPECT_EQ(view->Grid().GetValue(1, 0).value, -500);
   EXPECT_EQ(view->Settings().palette, 4);
   EXPECT_EQ(view->Settings().reverse_display, 0);

@@ -48,9 +48,8 @@ class ViewInteractionTest : public GuiTest {
       for (int x = 0; x < 60; ++x) f.grid.SetValue(x, y, x + 10 * y, kCellValid);
     ASSERT_TRUE(f.Write(maker.Path().parent_path() / "S.srd", ""));
     Start({QString::fromStdString(maker.Path().string())});
-    app->PendingViewSource() = "S";
     AcceptNewFile();
-    app->TemplateOf(kMainView)->NewDocument(Frame());
+    app->TemplateOf(kMainView)->NewDocument(Frame(), "S");
     ASSERT_EQ(app->TemplateOf(kMainView)->Documents().size(), 1u);
     doc = static_cast<CMainViewDoc*>(app->TemplateOf(kMainView)->Documents().back().get());
     view = qobject_cast<CMainViewView*>(doc->Frame()->View());
@@ -250,7 +249,6 @@ TEST_F(ViewInteractionTest, CopyFillsBothClipboardsAndPastesToANewView) {
   EXPECT_EQ(pasted->Grid().Width(), 3);
   EXPECT_EQ(pasted->Grid().GetValue(1, 1).value, 26 + 30);
   EXPECT_EQ(pasted->Settings().grid_x_offset, -5);
-  EXPECT_TRUE(app->PendingViewSource().empty());
 }
 
 TEST_F(ViewInteractionTest, MeasuringAnAngleAndADistanceTakesTwoClicksOnTheGrid) {
@@ -288,13 +286,13 @@ TEST_F(ViewInteractionTest, ClipToSelectionDisplayGridAndTheInformationDialog) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(doc->Undo().Count(), 1);
 
-  // A selection without a valid reading: the message, a snapshot, the bounds kept.
+  // A selection without a valid reading: the message, no snapshot, the bounds kept.
   for (int x = 0; x < 2; ++x) doc->Grid().SetValue(x, 0, 0, kCellInvalid);
   Drag(CellCentre(0, 0), CellCentre(1, 0));
   prompter.Expect("No data to set clipping boundary from");
   Act("Set Clip To Selection")->trigger();
   EXPECT_EQ(doc->Settings().low_value, 45);
-  EXPECT_EQ(doc->Undo().Count(), 2);
+  EXPECT_EQ(doc->Undo().Count(), 1);
 
   // Display Grid: on with gaps, so the view grows; undo turns it off again.
   const int width = view->Layout().ScrollExtent().width;
@@ -329,6 +327,31 @@ TEST_F(ViewInteractionTest, ClipToSelectionDisplayGridAndTheInformationDialog) {
   EXPECT_EQ(size, "60x40");
   EXPECT_EQ(valid, "2398");
   EXPECT_EQ(invalid, "2");
+}
+
+TEST_F(ViewInteractionTest, ARefusedClipLeavesUndoAndRedoAsTheyWere) {
+  // One change undone, so there is a step to redo.
+  Act("Next Display Type")->trigger();
+  Act("Undo")->trigger();
+  ASSERT_TRUE(Act("Redo")->isEnabled());
+  const int undo_steps = doc->Undo().Count();
+  const DisplaySettings before = doc->Settings();
+  const bool modified = doc->IsModified();
+
+  for (int x = 0; x < 2; ++x) doc->Grid().SetValue(x, 0, 0, kCellInvalid);
+  Drag(CellCentre(0, 0), CellCentre(1, 0));
+  prompter.Expect("No data to set clipping boundary from");
+  Act("Set Clip To Selection")->trigger();
+  EXPECT_EQ(doc->Undo().Count(), undo_steps);
+  EXPECT_TRUE(doc->Undo().CanRedo());
+  EXPECT_TRUE(Act("Redo")->isEnabled());
+  EXPECT_EQ(doc->Settings().low_value, before.low_value);
+  EXPECT_EQ(doc->Settings().high_value, before.high_value);
+  EXPECT_EQ(doc->Settings().auto_recalc, before.auto_recalc);
+  EXPECT_EQ(doc->IsModified(), modified);
+  // The step kept for redo is the display change that was undone.
+  Act("Redo")->trigger();
+  EXPECT_NE(doc->Settings().palette, before.palette);
 }
 
 TEST_F(ViewInteractionTest, RightClickOpensTheMainviewPopup) {

@@ -16,17 +16,23 @@ CTervalonDoc* CDocTemplate::Adopt(CMainFrame& frame, std::unique_ptr<CTervalonDo
   return raw;
 }
 
-CTervalonDoc* CDocTemplate::OpenDocumentFile(CMainFrame& frame, const std::filesystem::path& path) {
+std::unique_ptr<CTervalonDoc> CDocTemplate::Make() {
   std::unique_ptr<CTervalonDoc> doc = factory_();
+  doc->SetContext(&context_);
+  return doc;
+}
+
+CTervalonDoc* CDocTemplate::OpenDocumentFile(CMainFrame& frame, const std::filesystem::path& path) {
+  std::unique_ptr<CTervalonDoc> doc = Make();
   if (!doc->OnOpenDocument(path)) return nullptr;
   doc->SetPathName(path);
   doc->SetModifiedFlag(false);
   return Adopt(frame, std::move(doc));
 }
 
-CTervalonDoc* CDocTemplate::NewDocument(CMainFrame& frame) {
-  std::unique_ptr<CTervalonDoc> doc = factory_();
-  if (!doc->OnNewDocument()) return nullptr;
+CTervalonDoc* CDocTemplate::NewDocument(CMainFrame& frame, const std::string& source) {
+  std::unique_ptr<CTervalonDoc> doc = Make();
+  if (!doc->OnNewDocument(source)) return nullptr;
   return Adopt(frame, std::move(doc));
 }
 

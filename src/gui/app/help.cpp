@@ -48,6 +48,10 @@ bool HasHelpTopic(const QString& topic) {
   return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic));
 }
 
+void CloseHelp() {
+  if (g_window) g_window->close();  // deletes itself on close
+}
+
 void ShowHelp(const QString& topic, QWidget* parent) {
   InitHelpResources();
   if (!g_window) {

@@ -11,6 +11,8 @@ namespace tervalon::gui {
 
 // Shows the topic's page in the help window (created on first use, raised afterwards).
 void ShowHelp(const QString& topic, QWidget* parent = nullptr);
+// Closes the help window if it is open (the main window closes it with itself).
+void CloseHelp();
 // True when a page exists for the topic.
 bool HasHelpTopic(const QString& topic);
 // The icon of help commands and buttons: a question mark in a blue disc.

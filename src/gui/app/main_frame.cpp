@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "core/model/doc_types.h"
 #include "gui/app/child_frame.h"
@@ -22,7 +23,9 @@
 #include "gui/app/keyboard_indicators.h"
 #include "gui/app/project_bar.h"
 #include "gui/app/tervalon_app.h"
-#include "gui/maps/map_view.h"
+#include "gui/display/terv_data_view.h"
+#include "gui/display/view_command_set.h"
+#include "gui/maps/map_command_set.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
 
@@ -51,7 +54,9 @@ CMainFrame::CMainFrame(CTervalonApp& app, QWidget* parent)
   CreateToolBar();
   CreateStatusBar();
   CreateProjectBar();
+  CreateCommandSets();
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateCommands);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateWindowMenu);
   connect(&app_, &CTervalonApp::RecentFilesChanged, this, &CMainFrame::UpdateRecentFileMenu);
   qApp->installEventFilter(this);
   resize(1280, 840);
@@ -59,8 +64,12 @@ CMainFrame::CMainFrame(CTervalonApp& app, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The widgets below go on sending signals (a dock hidden, a window activated) while QWidget's
+  // destructor takes them down; this frame must not answer them any more.
+  destroying_ = true;
   qApp->removeEventFilter(this);
   CloseAllDocuments(false);
+  CloseHelp();
 }
 
 // ---------------------------------------------------------------- furniture
@@ -87,22 +96,14 @@ void CMainFrame::CreateActions() {
   act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
   act_.save = AddAction("&Save", QKeySequence("Ctrl+S"), &CMainFrame::OnSave);
   act_.save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  act_.print = AddAction("&Print...", QKeySequence("Ctrl+P"), &CMainFrame::OnPrint);
-  act_.print_preview = AddAction("Print Pre&view", QKeySequence("Ctrl+Alt+P"), &CMainFrame::OnPrintPreview);
-  act_.resize_map = AddAction("Resize Map", {}, &CMainFrame::OnResizeMap);
-  act_.next_process = AddAction("Next &Process Type", QKeySequence("Alt+N"), &CMainFrame::OnNextProcessType);
-  act_.next_display = AddAction("&Next Display Type", QKeySequence("Alt+T"), &CMainFrame::OnNextDisplayType);
-  act_.reverse_display = AddAction("&Reverse Display", QKeySequence("Alt+R"), &CMainFrame::OnReverseDisplay);
   act_.options = AddAction("Options...", {}, &CMainFrame::OnOptions);
   act_.project_options = AddAction("Project Options...", {}, &CMainFrame::OnProjectOptions);
   act_.project_metadata = AddAction("Project MetaData...", {}, &CMainFrame::OnProjectMetadata);
   act_.project_bar = AddAction("&Project Bar", QKeySequence("Alt+P"), &CMainFrame::OnToggleProjectBar);
   act_.project_bar->setCheckable(true);
   act_.focus_project_bar = AddAction("Focus Project Bar", QKeySequence("Ctrl+Shift+P"), &CMainFrame::OnFocusProjectBar);
-  act_.help = AddAction("&Help", QKeySequence(Qt::Key_F1), &CMainFrame::OnHelp);
-  act_.help->setIcon(HelpIcon());
-  act_.about = AddAction("&About Tervalon...", {}, &CMainFrame::OnAbout);
-  act_.exit = AddAction("E&xit", {}, &CMainFrame::OnExit);
+  act_.cascade = AddAction("&Cascade", {}, &CMainFrame::OnCascade);
+  act_.tile = AddAction("&Tile", {}, &CMainFrame::OnTile);
   act_.next_pane = new QAction("Ne&xt Window", this);
   act_.next_pane->setShortcut(QKeySequence(Qt::Key_F6));
   connect(act_.next_pane, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
@@ -111,11 +112,15 @@ void CMainFrame::CreateActions() {
   connect(act_.previous_pane, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
   addAction(act_.next_pane);
   addAction(act_.previous_pane);
-  CreateViewActions();
+  act_.help = AddAction("&Help", QKeySequence(Qt::Key_F1), &CMainFrame::OnHelp);
+  act_.help->setIcon(HelpIcon());
+  act_.about = AddAction("&About Tervalon...", {}, &CMainFrame::OnAbout);
+  act_.exit = AddAction("E&xit", {}, &CMainFrame::OnExit);
 }
 
 void CMainFrame::CreateMenus() {
-  QMenu* file = menuBar()->addMenu("&File");
+  file_menu_ = menuBar()->addMenu("&File");
+  QMenu* file = file_menu_;
   file->addAction(act_.new_project);
   file->addAction(act_.open_project);
   file->addAction(act_.save_project);
@@ -128,9 +133,7 @@ void CMainFrame::CreateMenus() {
   file->addAction(act_.open);
   file->addAction(act_.save);
   file->addSeparator();
-  file->addAction(act_.print);
-  file->addAction(act_.print_preview);
-  file->addSeparator();
+  file_print_end_ = file->addSeparator();
   file->addAction(act_.options);
   file->addAction(act_.project_options);
   file->addAction(act_.project_metadata);
@@ -140,24 +143,17 @@ void CMainFrame::CreateMenus() {
   file->addSeparator();
   file->addAction(act_.exit);
 
-  // The commands of the window in front; the menu shows only while it has some.
+  // The menus of the window in front; each shows only while it has commands to show.
   edit_menu_ = menuBar()->addMenu("&Edit");
-  edit_menu_->addAction(act_.resize_map);
-
   display_menu_ = menuBar()->addMenu("&Display");
-  display_menu_->addAction(act_.next_process);
-  display_menu_->addAction(act_.next_display);
-  display_menu_->addAction(act_.reverse_display);
-  AddViewMenus();
+  info_menu_ = menuBar()->addMenu("&Info");
 
   QMenu* view = menuBar()->addMenu("&View");
   view->addAction(act_.project_bar);
 
-  QMenu* window = menuBar()->addMenu("&Window");
-  window->addAction("&Cascade", mdi_, &QMdiArea::cascadeSubWindows);
-  window->addAction("&Tile", mdi_, &QMdiArea::tileSubWindows);
-  window->addAction(act_.next_pane);
-  window->addAction(act_.previous_pane);
+  window_menu_ = menuBar()->addMenu("&Window");
+  connect(window_menu_, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
+  UpdateWindowMenu();
 
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction(act_.help);
@@ -171,13 +167,73 @@ void CMainFrame::CreateToolBar() {
   toolbar_->addAction(act_.open_project);
   toolbar_->addAction(act_.new_geo_data);
   toolbar_->addAction(act_.save);
-  AddViewToolBar();
   toolbar_->addSeparator();
+  help_button_ = act_.help;
   toolbar_->addAction(act_.help);
+}
+
+void CMainFrame::CreateCommandSets() {
+  // In this order their entries appear in the shared menus.
+  command_sets_.push_back(new CMapCommandSet(*this, this));
+  command_sets_.push_back(new CViewCommandSet(*this, this));
+}
+
+void CMainFrame::AddCommand(CommandPlace place, QAction* action) {
+  auto put = [action](QMenu* menu) {
+    if (action) {
+      menu->addAction(action);
+    } else {
+      menu->addSeparator();
+    }
+  };
+  switch (place) {
+    case CommandPlace::FilePrint:
+      if (action) {
+        file_menu_->insertAction(file_print_end_, action);
+      } else {
+        file_menu_->insertSeparator(file_print_end_);
+      }
+      break;
+    case CommandPlace::Edit:
+      put(edit_menu_);
+      break;
+    case CommandPlace::Display:
+      put(display_menu_);
+      break;
+    case CommandPlace::Info:
+      put(info_menu_);
+      break;
+    case CommandPlace::Toolbar:
+      if (action) {
+        toolbar_->insertAction(help_button_, action);
+      } else {
+        toolbar_->insertSeparator(help_button_);
+      }
+      break;
+  }
+  if (action) addAction(action);  // shortcuts work even while the menu bar is hidden
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+  return qobject_cast<CChildFrame*>(mdi_->activeSubWindow());
+}
+
+DocContext& CMainFrame::Context() {
+  return app_;
+}
+
+bool CMainFrame::CanOpenType(int code) const {
+  return app_.TemplateOf(code) != nullptr;
 }
 
 void CMainFrame::CreateStatusBar() {
   statusBar()->showMessage("Ready");
+  magnification_ = new QLabel(this);
+  magnification_->setObjectName("Magnification");
+  magnification_->setAlignment(Qt::AlignCenter);
+  magnification_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  magnification_->hide();
+  statusBar()->addPermanentWidget(magnification_);
   auto indicator = [this](const char* text) {
     auto* l = new QLabel(text, this);
     l->setAlignment(Qt::AlignCenter);
@@ -232,8 +288,9 @@ QAction* CMainFrame::Action(const QString& text) const {
   return nullptr;
 }
 
-// Enabling rules, all in one place.
+// Enabling rules: the frame's own here, each command set's in its Update.
 void CMainFrame::UpdateCommands() {
+  if (destroying_) return;
   const bool open = project_.IsOpen();
   act_.new_project->setEnabled(!open);
   act_.open_project->setEnabled(!open);
@@ -247,19 +304,20 @@ void CMainFrame::UpdateCommands() {
   act_.save->setEnabled(ActiveDocument() != nullptr);
   act_.new_view->setEnabled(open);
   act_.new_map->setEnabled(open);
-  const bool map_in_front = ActiveMapView() != nullptr;
-  act_.print->setEnabled(map_in_front);
-  act_.print_preview->setEnabled(map_in_front);
-  act_.resize_map->setEnabled(map_in_front);
-  act_.resize_map->setVisible(map_in_front);
-  const bool view_in_front = ActiveViewDoc() != nullptr;
-  edit_menu_->menuAction()->setVisible(map_in_front || view_in_front);
-  for (QAction* a : {act_.next_process, act_.next_display, act_.reverse_display}) a->setEnabled(view_in_front);
-  display_menu_->menuAction()->setVisible(view_in_front);
-  UpdateViewCommands();
+  CChildFrame* active = ActiveChild();
+  for (CCommandSet* set : command_sets_) set->Update(active);
+  // A shared menu shows while any of its commands does.
+  for (QMenu* menu : {edit_menu_, display_menu_, info_menu_}) {
+    const QList<QAction*> actions = menu->actions();
+    menu->menuAction()->setVisible(
+        std::any_of(actions.begin(), actions.end(), [](QAction* a) { return !a->isSeparator() && a->isVisible(); }));
+  }
   if (project_bar_) act_.project_bar->setChecked(project_bar_->isVisible());
-  setWindowTitle(open ? QStringLiteral("Tervalon - %1").arg(QString::fromStdString(project_.Name()))
-                      : QStringLiteral("Tervalon"));
+  const auto* view = active ? qobject_cast<CTervDataView*>(active->View()) : nullptr;
+  const int magnification = view ? view->Magnification() : 0;
+  magnification_->setText(magnification > 0 ? QStringLiteral("Magnification %1").arg(magnification) : QString());
+  magnification_->setVisible(magnification > 0);
+  UpdateTitle();
 }
 
 void CMainFrame::RebuildTree() {
@@ -270,17 +328,8 @@ void CMainFrame::RebuildTree() {
 // ---------------------------------------------------------------- documents
 
 CTervalonDoc* CMainFrame::ActiveDocument() const {
-  auto* sub = qobject_cast<CChildFrame*>(mdi_->activeSubWindow());
+  CChildFrame* sub = ActiveChild();
   return sub ? sub->Document() : nullptr;
-}
-
-void CMainFrame::AddChildFrame(CTervalonDoc* doc) {
-  auto* child = new CChildFrame(doc);
-  mdi_->addSubWindow(child);
-  child->resize(std::min(900, mdi_->width() - 20), std::min(600, mdi_->height() - 20));
-  child->show();
-  child->widget()->setFocus();
-  UpdateCommands();
 }
 
 CTervalonDoc* CMainFrame::OpenDocument(CDocTemplate& t, const fs::path& path) {
@@ -362,42 +411,22 @@ void CMainFrame::OnSave() {
 }
 
 void CMainFrame::OnNewGeoData() {
-  if (CDocTemplate* t = app_.TemplateOf(kGeoData)) {
-    t->NewDocument(*this);
-    RebuildTree();
-  }
+  NewDocumentFrom(kGeoData, {});
 }
 
 void CMainFrame::OnNewView() {
-  NewDocumentOf(kMainView);
+  NewDocumentFrom(kMainView, {});
 }
 
 void CMainFrame::OnNewMap() {
-  NewDocumentOf(kMap);
+  NewDocumentFrom(kMap, {});
 }
 
-void CMainFrame::NewDocumentOf(int code) {
+void CMainFrame::NewDocumentFrom(int code, const std::string& source) {
   if (CDocTemplate* t = app_.TemplateOf(code)) {
-    t->NewDocument(*this);
+    t->NewDocument(*this, source);
     RebuildTree();
   }
-}
-
-CMapView* CMainFrame::ActiveMapView() const {
-  auto* sub = qobject_cast<CChildFrame*>(mdi_->activeSubWindow());
-  return sub ? qobject_cast<CMapView*>(sub->View()) : nullptr;
-}
-
-void CMainFrame::OnPrint() {
-  if (CMapView* view = ActiveMapView()) view->Print();
-}
-
-void CMainFrame::OnPrintPreview() {
-  if (CMapView* view = ActiveMapView()) view->PrintPreview();
-}
-
-void CMainFrame::OnResizeMap() {
-  if (CMapView* view = ActiveMapView()) view->ResizeMap();
 }
 
 void CMainFrame::OnToggleProjectBar() {
@@ -428,6 +457,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The help window is a top-level window of its own: left open it would keep the program running
+  // with no main window.
+  CloseHelp();
   event->accept();
 }
 

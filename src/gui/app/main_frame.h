@@ -1,12 +1,17 @@
 #pragma once
 // The main window: the documents' windows, the menus and toolbar, the status bar and the
-// project bar. It owns the one project for the whole run.
+// project bar. It owns the one project for the whole run. Its own commands are those of projects,
+// files, options, windows and help; each kind of document window brings its commands as a
+// command set (CCommandSet) that the frame shows while such a window is in front.
 
 #include <QMainWindow>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/model/project_file.h"
+#include "gui/app/command_set.h"
 
 class QAction;
 class QLabel;
@@ -18,14 +23,11 @@ namespace tervalon::gui {
 
 class CChildFrame;
 class CDocTemplate;
-class CMainViewView;
-class CMapView;
-class CViewDoc;
 class CProjectBar;
 class CTervalonApp;
 class CTervalonDoc;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CommandHost {
   Q_OBJECT
  public:
   explicit CMainFrame(CTervalonApp& app, QWidget* parent = nullptr);
@@ -34,14 +36,21 @@ class CMainFrame : public QMainWindow {
   ProjectFile& Project() { return project_; }
   QMdiArea* MdiArea() const { return mdi_; }
   CProjectBar* ProjectBar() const { return project_bar_; }
+  QMenu* WindowMenu() const { return window_menu_; }
+  // The permanent status bar pane with the magnification of the view in front.
+  QLabel* MagnificationPane() const { return magnification_; }
+  // Whether a document of the type code can be opened (it has a template).
+  bool CanOpenType(int code) const;
 
   // Project commands, also used by the application (command line, recent files, dropped files).
   bool OpenProject(const std::filesystem::path& path);
-  // The close rule: asks to save a changed project (and changed documents); false when cancelled.
+  // The close rule: asks to save a changed project (and changed documents); false when cancelled
+  // or when a save failed.
   bool CloseProject();
   void NewProject();
   // Opens (or brings forward) a document file of the project.
   CTervalonDoc* OpenDocument(CDocTemplate& t, const std::filesystem::path& path);
+  // Shows the document in a new window, cascaded from the windows already open.
   void AddChildFrame(CTervalonDoc* doc);
   CTervalonDoc* ActiveDocument() const;
 
@@ -52,12 +61,20 @@ class CMainFrame : public QMainWindow {
   // "Spawn Main View": a new main view made from the named document.
   void SpawnMainView(const QString& name);
 
-  // Re-evaluates every command's enabled state.
+  // Re-evaluates every command's enabled state, the menus shown, the title and the status panes.
   void UpdateCommands();
   void RebuildTree();
 
-  // The menu actions, by their menu text without '&' (tests trigger them).
+  // The menu actions, the frame's and every command set's, by their menu text without '&'
+  // (tests trigger them).
   QAction* Action(const QString& text) const;
+
+  // ---- CommandHost
+  void AddCommand(CommandPlace place, QAction* action) override;
+  CChildFrame* ActiveChild() const override;
+  DocContext& Context() override;
+  void NewDocumentFrom(int code, const std::string& source) override;
+  void CommandsChanged() override { UpdateCommands(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,9 +88,16 @@ class CMainFrame : public QMainWindow {
   void CreateToolBar();
   void CreateStatusBar();
   void CreateProjectBar();
+  void CreateCommandSets();
   QAction* AddAction(const QString& text, const QKeySequence& keys, void (CMainFrame::*slot)());
   void UpdateRecentFileMenu();
   void UpdateIndicators();
+  // The "Window" menu: its commands, then one entry per open window, the one in front checked.
+  void UpdateWindowMenu();
+  void UpdateTitle();
+  // Where the next document window goes: one title bar down and right of the last, inside the
+  // workspace.
+  QPoint NextCascadePosition(QSize size) const;
   bool CloseAllDocuments(bool ask);
   void CloseDocumentNamed(const std::string& name);
 
@@ -84,37 +108,6 @@ class CMainFrame : public QMainWindow {
   void OnNewGeoData();
   void OnNewView();
   void OnNewMap();
-  // Runs the creation of a new document of the type and shows it.
-  void NewDocumentOf(int code);
-  // The map window in front, if that is what is in front.
-  CMapView* ActiveMapView() const;
-  CViewDoc* ActiveViewDoc() const;
-  // The display stepping commands on the view in front.
-  void OnNextProcessType();
-  void OnNextDisplayType();
-  void OnReverseDisplay();
-  // The commands of the main view window in front (main_frame_view.cpp).
-  CMainViewView* ActiveMainView() const;
-  void CreateViewActions();
-  void AddViewMenus();
-  void AddViewToolBar();
-  void UpdateViewCommands();
-  void OnUndo();
-  void OnRedo();
-  void OnCopy();
-  void OnSelectAll();
-  void OnPasteToNewView();
-  void OnDisplayGrid();
-  void OnClipToSelection();
-  void OnImageInformation();
-  void OnSelectionInformation();
-  void OnMeasureAngle();
-  void OnMeasureDistance();
-  void OnIncreaseMagnification();
-  void OnDecreaseMagnification();
-  void OnPrint();
-  void OnPrintPreview();
-  void OnResizeMap();
   void OnOpen();
   void OnSave();
   void OnOptions();
@@ -122,6 +115,8 @@ class CMainFrame : public QMainWindow {
   void OnProjectMetadata();
   void OnToggleProjectBar();
   void OnFocusProjectBar();
+  void OnCascade();
+  void OnTile();
   void OnHelp();
   void OnAbout();
   void OnExit() { close(); }
@@ -131,13 +126,20 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   CProjectBar* project_bar_ = nullptr;
   QToolBar* toolbar_ = nullptr;
+  QMenu* file_menu_ = nullptr;
+  QAction* file_print_end_ = nullptr;  // command sets' File entries go before it
   QMenu* recent_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   QMenu* display_menu_ = nullptr;
   QMenu* info_menu_ = nullptr;
+  QMenu* window_menu_ = nullptr;
+  QAction* help_button_ = nullptr;  // command sets' toolbar buttons go before it
+  QLabel* magnification_ = nullptr;
   QLabel* cap_ = nullptr;
   QLabel* num_ = nullptr;
   QLabel* scrl_ = nullptr;
+  std::vector<CCommandSet*> command_sets_;
+  bool destroying_ = false;
 
   struct Actions {
     QAction* new_project = nullptr;
@@ -149,38 +151,19 @@ class CMainFrame : public QMainWindow {
     QAction* new_map = nullptr;
     QAction* open = nullptr;
     QAction* save = nullptr;
-    QAction* print = nullptr;
-    QAction* print_preview = nullptr;
-    QAction* resize_map = nullptr;
-    QAction* next_process = nullptr;
-    QAction* next_display = nullptr;
-    QAction* reverse_display = nullptr;
     QAction* options = nullptr;
     QAction* project_options = nullptr;
     QAction* project_metadata = nullptr;
     QAction* project_bar = nullptr;
     QAction* focus_project_bar = nullptr;
+    QAction* cascade = nullptr;
+    QAction* tile = nullptr;
+    QAction* next_pane = nullptr;
+    QAction* previous_pane = nullptr;
     QAction* help = nullptr;
     QAction* about = nullptr;
     QAction* exit = nullptr;
-    QAction* next_pane = nullptr;
-    QAction* previous_pane = nullptr;
   } act_;
-  struct ViewActions {
-    QAction* undo = nullptr;
-    QAction* redo = nullptr;
-    QAction* copy = nullptr;
-    QAction* select_all = nullptr;
-    QAction* paste_to_new_view = nullptr;
-    QAction* display_grid = nullptr;
-    QAction* clip_to_selection = nullptr;
-    QAction* image_information = nullptr;
-    QAction* selection_information = nullptr;
-    QAction* measure_angle = nullptr;
-    QAction* measure_distance = nullptr;
-    QAction* increase_magnification = nullptr;
-    QAction* decrease_magnification = nullptr;
-  } view_act_;
 };
 
 }  // namespace tervalon::gui

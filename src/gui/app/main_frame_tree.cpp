@@ -30,9 +30,7 @@ void CMainFrame::OpenItem(const QString& name) {
 void CMainFrame::SpawnMainView(const QString& name) {
   const std::string n = name.toStdString();
   if (!project_.FindEntry(n)) return;  // the root or a section
-  app_.PendingViewSource() = n;
-  NewDocumentOf(kMainView);
-  app_.PendingViewSource().clear();  // the creation took it, or never ran
+  NewDocumentFrom(kMainView, n);
 }
 
 void CMainFrame::DeleteItem(const QString& name) {

@@ -10,7 +10,6 @@
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
 
 namespace tervalon::gui {
 
@@ -141,7 +140,7 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   auto rename = [this, text] { frame_.RenameItem(text); };
   auto spawn = [this, text] { frame_.SpawnMainView(text); };
   // "Open" is offered for the document types this program can open.
-  const bool can_open = CTervalonApp::Instance() && CTervalonApp::Instance()->TemplateOf(type);
+  const bool can_open = frame_.CanOpenType(type);
   if (is_doc) {
     switch (type) {
       case kGeoData:

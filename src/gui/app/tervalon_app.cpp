@@ -25,8 +25,6 @@ namespace tervalon::gui {
 
 namespace fs = std::filesystem;
 
-CTervalonApp* CTervalonApp::instance_ = nullptr;
-
 namespace {
 constexpr std::string_view kRecentSection = "Recent File List";
 
@@ -37,14 +35,23 @@ std::string Lower(std::string s) {
 }  // namespace
 
 CTervalonApp::CTervalonApp(SettingsStore& store, fs::path fallback_data_directory)
-    : store_(store), fallback_(std::move(fallback_data_directory)) {
-  instance_ = this;
-}
+    : store_(store), fallback_(std::move(fallback_data_directory)) {}
 
 CTervalonApp::~CTervalonApp() {
   frame_.reset();
   templates_.clear();
-  if (instance_ == this) instance_ = nullptr;
+}
+
+ProjectFile& CTervalonApp::Project() {
+  return frame_->Project();
+}
+
+Prompter& CTervalonApp::Prompt() {
+  return AppPrompter();
+}
+
+QWidget* CTervalonApp::DialogParent() const {
+  return frame_.get();
 }
 
 void CTervalonApp::LoadSettings() {
@@ -66,9 +73,10 @@ void CTervalonApp::RegisterTemplates() {
   templates_.clear();
   // Types whose documents do not exist yet have no template: opening such a file reports
   // "Error Opening File" rather than pretending.
-  templates_.push_back(std::make_unique<CDocTemplate>(kGeoData, [] { return std::make_unique<CResDataDoc>(); }));
-  templates_.push_back(std::make_unique<CDocTemplate>(kMap, [] { return std::make_unique<CMapDoc>(); }));
-  templates_.push_back(std::make_unique<CDocTemplate>(kMainView, [] { return std::make_unique<CMainViewDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kGeoData, *this, [] { return std::make_unique<CResDataDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kMap, *this, [] { return std::make_unique<CMapDoc>(); }));
+  templates_.push_back(
+      std::make_unique<CDocTemplate>(kMainView, *this, [] { return std::make_unique<CMainViewDoc>(); }));
 }
 
 void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) {
@@ -76,6 +84,8 @@ void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) {
 }
 
 bool CTervalonApp::InitInstance(const QStringList& arguments) {
+  // Closing the main window ends the program; the help window closes with it.
+  QApplication::setQuitOnLastWindowClosed(true);
   LoadSettings();
   RegisterTemplates();
   frame_ = std::make_unique<CMainFrame>(*this);

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: settings, document templates, recent projects and the main frame.
 // Created once after the QApplication; tests create their own with a settings file of theirs.
+// It is the context every document is given: the frame's project, the options, the clock, the
+// internal clipboard and the open documents.
 
 #include <QObject>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 #include "core/model/options_block.h"
 #include "core/platform/clock.h"
+#include "gui/model/doc_context.h"
 
 namespace tervalon {
 class SettingsStore;
@@ -23,7 +26,7 @@ class CDocTemplate;
 class CMainFrame;
 class CTervalonDoc;
 
-class CTervalonApp : public QObject {
+class CTervalonApp : public QObject, public DocContext {
   Q_OBJECT
  public:
   static constexpr int kRecentFiles = 4;
@@ -31,7 +34,6 @@ class CTervalonApp : public QObject {
   // `store` holds the user's settings; `fallback_data_directory` is used when none is stored.
   CTervalonApp(SettingsStore& store, std::filesystem::path fallback_data_directory);
   ~CTervalonApp() override;
-  static CTervalonApp* Instance() { return instance_; }
 
   // Loads the settings, registers the templates, creates the main frame and opens the file named
   // by `arguments` (the command line without the program name). False ends the program.
@@ -50,7 +52,7 @@ class CTervalonApp : public QObject {
   bool OpenDocumentFile(const std::filesystem::path& path);
   // The main frame's "Open...": exact extension; projects are refused with a message.
   CTervalonDoc* OpenByExtension(const std::filesystem::path& path);
-  CTervalonDoc* FindOpenDocument(const std::string& name, int code = 0) const;
+  CTervalonDoc* FindOpenDocument(const std::string& name, int code = 0) const override;
   // Open documents whose project parent is `name`; `after` continues from a previous result.
   CTervalonDoc* FindOpenChild(const std::string& name, int code = 0, const CTervalonDoc* after = nullptr) const;
   std::vector<CTervalonDoc*> OpenDocuments() const;
@@ -61,16 +63,18 @@ class CTervalonApp : public QObject {
 
   void ShowAbout();
 
-  // The source of the next view to be created: a document name, "clip" for the internal
-  // clipboard, or empty for an empty view. The view's creation takes it.
-  std::string& PendingViewSource() { return pending_view_source_; }
+  // ---- the documents' context
+  ProjectFile& Project() override;
+  Prompter& Prompt() override;
+  const OptionsBlock& AppOptions() const override { return options_; }
   // The internal clipboard: what "Copy" took from a view; null while nothing was copied.
-  ViewClipboard* Clipboard() const { return clipboard_.get(); }
-  void SetClipboard(std::unique_ptr<ViewClipboard> clipboard);
+  ViewClipboard* Clipboard() const override { return clipboard_.get(); }
+  void SetClipboard(std::unique_ptr<ViewClipboard> clipboard) override;
   // The time and file times that map composition goes by; tests set a clock of their own (null
   // restores the system's).
-  const Clock& AppClock() const { return clock_ ? *clock_ : system_clock_; }
+  const Clock& AppClock() const override { return clock_ ? *clock_ : system_clock_; }
   void SetClock(const Clock* clock) { clock_ = clock; }
+  QWidget* DialogParent() const override;
 
  signals:
   void RecentFilesChanged();
@@ -80,13 +84,11 @@ class CTervalonApp : public QObject {
   void LoadRecentFiles();
   void SaveRecentFiles();
 
-  static CTervalonApp* instance_;
   SettingsStore& store_;
   std::filesystem::path fallback_;
   OptionsBlock options_;
   std::vector<std::unique_ptr<CDocTemplate>> templates_;
   QStringList recent_;
-  std::string pending_view_source_;
   std::unique_ptr<ViewClipboard> clipboard_;
   SystemClock system_clock_;
   const Clock* clock_ = nullptr;

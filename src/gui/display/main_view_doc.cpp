@@ -8,11 +8,10 @@
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_file_dlg.h"
 #include "gui/app/dialogs/new_view_dlg.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
 #include "gui/display/view_view.h"
 #include "gui/gridedit/res_data_doc.h"
 #include "gui/maps/map_doc.h"
+#include "gui/model/doc_context.h"
 
 namespace tervalon::gui {
 
@@ -26,13 +25,9 @@ const DocMessages& CMainViewDoc::Messages() const {
   return kMessages;
 }
 
-bool CMainViewDoc::OnNewDocument() {
-  CTervalonApp* app = CTervalonApp::Instance();
-  if (!app) return false;
-  // The source is taken whatever becomes of this creation, so a view cancelled or failed here does
-  // not decide what the next "New View File" makes.
-  const std::string source = std::exchange(app->PendingViewSource(), std::string());
-  QWidget* parent = app->Frame();
+bool CMainViewDoc::OnNewDocument(const std::string& source) {
+  if (!Context()) return false;
+  QWidget* parent = DialogParent();
   return source.empty() ? NewEmptyView(parent) : NewViewFromSource(source, parent);
 }
 
@@ -56,7 +51,7 @@ bool CMainViewDoc::NewEmptyView(QWidget* parent) {
 }
 
 bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent) {
-  CTervalonApp* app = CTervalonApp::Instance();
+  DocContext& context = *Context();
   CNewFileDlg dlg(Project(), QString::fromStdString(ProposeViewName(Project(), source)), CNewFileDlg::Mode::New,
                   parent);
   if (dlg.exec() != QDialog::Accepted) return false;
@@ -65,16 +60,16 @@ bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent)
   const DataOrder* open_order = nullptr;
   MapGrid* open_map = nullptr;
   if (source != kClipSource) {
-    if (auto* grid_doc = qobject_cast<CResDataDoc*>(app->FindOpenDocument(source, kGeoData))) {
+    if (auto* grid_doc = qobject_cast<CResDataDoc*>(context.FindOpenDocument(source, kGeoData))) {
       open_grid = &grid_doc->Grid();
       open_order = &grid_doc->Order();
-    } else if (auto* map_doc = qobject_cast<CMapDoc*>(app->FindOpenDocument(source, kMap))) {
+    } else if (auto* map_doc = qobject_cast<CMapDoc*>(context.FindOpenDocument(source, kMap))) {
       open_map = &map_doc->Map();
     }
   }
   MainViewFile view;
-  const ViewResult r = CreateMainViewFromSource(Project(), source, dlg.Name(), app->Clipboard(), open_grid, open_order,
-                                                open_map, app->AppClock(), view);
+  const ViewResult r = CreateMainViewFromSource(Project(), source, dlg.Name(), context.Clipboard(), open_grid,
+                                                open_order, open_map, context.AppClock(), view);
   if (r != ViewResult::Ok) {
     if (const std::string_view message = ViewResultMessage(r); !message.empty()) Prompt().Message(message);
     return false;

@@ -16,9 +16,9 @@ class CMainViewDoc : public CViewDoc {
  public:
   CMainViewDoc();
 
-  // Takes the application's pending view source. Without one the "New View" dialog makes an empty
-  // view; with one the "New File" dialog names a view filled from that source.
-  bool OnNewDocument() override;
+  // Without a source the "New View" dialog makes an empty view; with one (a data grid or map of
+  // the project, or "clip") the "New File" dialog names a view filled from that source.
+  bool OnNewDocument(const std::string& source) override;
   bool OnOpenDocument(const std::filesystem::path& path) override;
   bool OnSaveDocument(const std::filesystem::path& path) override;
   QWidget* CreateView(QWidget* parent) override;

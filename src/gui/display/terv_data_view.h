@@ -43,6 +43,14 @@ class CTervDataView : public QAbstractScrollArea {
 
   // The sheet position shown at the top left of the viewport.
   QPoint ScrollPosition() const;
+  // Screen pixels per cell of a view that zooms; 0 for a view that does not.
+  virtual int Magnification() const { return 0; }
+
+ signals:
+  // Text for the main window's status bar.
+  void StatusTextChanged(const QString& text);
+  // What this window's commands may do has changed (selection, undo steps, magnification).
+  void CommandsChanged();
 
  protected:
   // Whether a viewport position lies over a cell of the view (the mode pointer shows there).

@@ -7,19 +7,17 @@
 
 #include "core/display/view_doc_model.h"
 #include "core/model/project_file.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
+#include "core/platform/prompter.h"
 #include "gui/display/display_info_dlg.h"
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
-#include "gui/platform/qt_prompter.h"
+#include "gui/model/doc_context.h"
 
 namespace tervalon::gui {
 
 void CMainViewView::DisplayGrid() {
-  CTervalonApp* app = CTervalonApp::Instance();
-  if (!doc_ || !app || !app->Frame()) return;
-  const OptionsBlock& o = app->Frame()->Project().Options();
+  if (!doc_ || !doc_->Context()) return;
+  const OptionsBlock& o = doc_->Project().Options();
   const int x_cells = o.DefaultGridXCells(), y_cells = o.DefaultGridYCells();
   doc_->ChangeDisplay([&](DisplaySettings& s) { ToggleDisplayGrid(s, x_cells, y_cells); });
 }
@@ -28,7 +26,7 @@ void CMainViewView::ClipToSelection() {
   if (!doc_ || !selection_.HasSelection()) return;
   const SelectionRect rect = selection_.Selection();
   if (!doc_->ChangeDisplayIf([&](DisplaySettings& s) { return tervalon::ClipToSelection(doc_->Grid(), rect, s); }))
-    AppPrompter().Message(kNoClipDataMessage);
+    Prompt().Message(kNoClipDataMessage);
 }
 
 void CMainViewView::ImageInformation() {
@@ -56,7 +54,7 @@ void CMainViewView::SelectAll() {
   if (!doc_) return;
   selection_.Set(tervalon::SelectAll(ShapeOf(doc_->Grid())));
   viewport()->update();
-  CommandsChanged();
+  emit CommandsChanged();
 }
 
 void CMainViewView::StepMagnification(int step) {
@@ -68,17 +66,17 @@ void CMainViewView::StepMagnification(int step) {
 }
 
 void CMainViewView::Copy() {
-  CTervalonApp* app = CTervalonApp::Instance();
-  if (!doc_ || !app || !selection_.HasSelection()) return;
+  DocContext* context = doc_ ? doc_->Context() : nullptr;
+  if (!context || !selection_.HasSelection()) return;
   const SelectionRect rect = selection_.Selection();
   std::unique_ptr<ViewClipboard> fresh;
-  ViewClipboard* clip = app->Clipboard();
+  ViewClipboard* clip = context->Clipboard();
   if (!clip) {
     fresh = std::make_unique<ViewClipboard>();
     clip = fresh.get();
   }
   if (!CopySelection(doc_->Grid(), doc_->Settings(), doc_->Order(), rect, *clip)) return;
-  if (fresh) app->SetClipboard(std::move(fresh));
+  if (fresh) context->SetClipboard(std::move(fresh));
 
   // The selected cells as drawn without the highlight go to the system clipboard. They are drawn
   // afresh into a bitmap of their own, with the highlight paused, rather than read off the
@@ -101,7 +99,7 @@ void CMainViewView::Copy() {
     selection_.SetModified(unlit);
     QGuiApplication::clipboard()->setImage(image);
   }
-  CommandsChanged();
+  emit CommandsChanged();
 }
 
 }  // namespace tervalon::gui

@@ -17,8 +17,11 @@ void CViewDoc::ChangeDisplay(const std::function<void(DisplaySettings&)>& change
 }
 
 bool CViewDoc::ChangeDisplayIf(const std::function<bool(DisplaySettings&)>& change) {
+  // Worked out on a copy first: a refused change must leave the undo and redo steps alone.
+  DisplaySettings changed = settings_;
+  if (!change(changed)) return false;
   undo_.Push(Grid(), settings_, history_);
-  if (!change(settings_)) return false;
+  settings_ = changed;
   SetModifiedFlag(true);
   emit ContentChanged();
   return true;

@@ -32,8 +32,9 @@ class CViewDoc : public CTervalonDoc {
   // A change of the display settings: an undo snapshot first, then `change`, then modified and
   // repainted.
   void ChangeDisplay(const std::function<void(DisplaySettings&)>& change);
-  // The same for a change that may decline after the snapshot (`change` returns false): only an
-  // accepted change marks the document modified and repaints.
+  // The same for a change that may be refused (`change` returns false): a refused change leaves
+  // settings, undo and redo steps as they were; an accepted one takes the snapshot, is marked
+  // modified and repainted.
   bool ChangeDisplayIf(const std::function<bool(DisplaySettings&)>& change);
   // A change of the magnification: an undo snapshot, `change`, repainted; the document is not
   // marked modified and its colours stay as they are.

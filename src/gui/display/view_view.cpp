@@ -5,26 +5,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStatusBar>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "core/display/colour_mapping.h"
 #include "core/model/options_block.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
 #include "gui/display/view_doc.h"
 #include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
 
 namespace {
-
-const OptionsBlock& AppOptions() {
-  static const OptionsBlock kNone;
-  CTervalonApp* app = CTervalonApp::Instance();
-  return app ? app->Options() : kNone;
-}
 
 QRect ToQRect(const Rect& r) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -68,6 +59,10 @@ CViewDoc* CMainViewView::Document() const {
   return doc_;
 }
 
+Prompter& CMainViewView::Prompt() const {
+  return doc_ ? doc_->Prompt() : AppPrompter();
+}
+
 int CMainViewView::CellSize() const {
   return doc_ ? EffectiveCellSize(doc_->Settings().cell_size) : 1;
 }
@@ -82,8 +77,9 @@ QSize CMainViewView::CellPixels() const {
 ViewLayout CMainViewView::Layout() const {
   static const DataGrid kEmpty;
   static const DisplaySettings kDefaults;
-  return doc_ ? ViewLayout(doc_->Grid(), doc_->Settings(), AppOptions(), ScreenSurface(ScreenUnitsPerMm(this)))
-              : ViewLayout(kEmpty, kDefaults, AppOptions(), ScreenSurface(ScreenUnitsPerMm(this)));
+  static const OptionsBlock kNoOptions;
+  return doc_ ? ViewLayout(doc_->Grid(), doc_->Settings(), doc_->AppOptions(), ScreenSurface(ScreenUnitsPerMm(this)))
+              : ViewLayout(kEmpty, kDefaults, kNoOptions, ScreenSurface(ScreenUnitsPerMm(this)));
 }
 
 void CMainViewView::UpdateScrollSizes() {
@@ -95,11 +91,7 @@ void CMainViewView::ContentChanged() {
   image_current_ = false;
   UpdateScrollSizes();
   viewport()->update();
-  CommandsChanged();
-}
-
-void CMainViewView::CommandsChanged() const {
-  if (CTervalonApp* app = CTervalonApp::Instance(); app && app->Frame()) app->Frame()->UpdateCommands();
+  emit CommandsChanged();
 }
 
 void CMainViewView::resizeEvent(QResizeEvent* event) {
@@ -272,7 +264,7 @@ void CMainViewView::mousePressEvent(QMouseEvent* event) {
       const bool was_unlit = selection_.Modified();
       const bool changed = selection_.Press(layout, p.x(), p.y(), keys & Qt::ShiftModifier, keys & Qt::ControlModifier);
       if (changed || was_unlit) viewport()->update();
-      if (changed) CommandsChanged();
+      if (changed) emit CommandsChanged();
       break;
     }
     case kModeAngleFirst:
@@ -292,7 +284,7 @@ void CMainViewView::mouseMoveEvent(QMouseEvent* event) {
   if (selection_.Dragging()) {
     if (selection_.Move(Layout(), doc_->Order(), p.x(), p.y())) {
       viewport()->update();
-      CommandsChanged();
+      emit CommandsChanged();
     }
   }
   ShowStatus(p);
@@ -303,7 +295,7 @@ void CMainViewView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint() + ScrollPosition();
   if (selection_.Release(p.x(), p.y())) {
     viewport()->update();
-    CommandsChanged();
+    emit CommandsChanged();
   }
 }
 
@@ -325,8 +317,7 @@ void CMainViewView::wheelEvent(QWheelEvent* event) {
 
 void CMainViewView::ShowStatus(QPoint p) {
   status_ = QString::fromStdString(tervalon::StatusText(Layout(), doc_->Grid(), selection_.Selection(), p.x(), p.y()));
-  if (CTervalonApp* app = CTervalonApp::Instance(); app && app->Frame())
-    app->Frame()->statusBar()->showMessage(status_);
+  emit StatusTextChanged(status_);
 }
 
 void CMainViewView::MeasureClick(QPoint p, const ViewLayout& layout) {
@@ -342,11 +333,11 @@ void CMainViewView::MeasureClick(QPoint p, const ViewLayout& layout) {
       break;
     case kModeAngleSecond:
       SetMode(0);
-      AppPrompter().Message(AngleText(tervalon::MeasureAngle(first_point_.x(), first_point_.y(), p.x(), p.y())));
+      Prompt().Message(AngleText(tervalon::MeasureAngle(first_point_.x(), first_point_.y(), p.x(), p.y())));
       break;
     case kModeDistanceSecond:
       SetMode(0);
-      AppPrompter().Message(
+      Prompt().Message(
           DistanceText(tervalon::MeasureDistance(layout, first_point_.x(), first_point_.y(), p.x(), p.y())));
       break;
     default:

@@ -17,6 +17,10 @@
 
 class QPainter;
 
+namespace tervalon {
+class Prompter;
+}
+
 namespace tervalon::gui {
 
 class CViewDoc;
@@ -29,6 +33,7 @@ class CMainViewView : public CTervDataView {
   CViewDoc* Document() const;
   // Pixels per cell on screen: the display settings' magnification, 1 to 20.
   int CellSize() const;
+  int Magnification() const override { return CellSize(); }
   // One cell on screen: the cell size times the aspect multipliers of the grid.
   QSize CellPixels() const;
   // Recolours the grid when its colours are stale and refreshes the image of its cells.
@@ -72,13 +77,13 @@ class CMainViewView : public CTervDataView {
 
  private:
   void ContentChanged();
+  // The document's prompter, else the application's message boxes.
+  Prompter& Prompt() const;
   void UpdateScrollSizes();
   void RebuildImage();
   void MeasureClick(QPoint p, const ViewLayout& layout);
   void ShowPopup(QPoint global_pos);
   void ShowStatus(QPoint p);
-  // The selection or the document changed: the frame re-evaluates its commands.
-  void CommandsChanged() const;
   void DrawCells(QPainter& painter, const ViewLayout& layout, const QRect& area);
   void DrawInformation(QPainter& painter, const ViewLayout& layout);
 

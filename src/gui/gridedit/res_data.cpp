@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "gui/app/tervalon_app.h"
+#include "core/model/options_block.h"
 #include "gui/gridedit/res_data_doc.h"
 
 namespace tervalon::gui {
@@ -32,9 +32,8 @@ CResData::CResData(CResDataDoc* doc, QWidget* parent) : CTervDataView(parent), d
   ContentChanged();
 }
 
-int CResData::DecimalPlaces() {
-  CTervalonApp* app = CTervalonApp::Instance();
-  return app ? std::clamp(static_cast<int>(app->Options().data_dp), 0, 2) : 1;
+int CResData::DecimalPlaces() const {
+  return doc_ && doc_->Context() ? std::clamp(static_cast<int>(doc_->AppOptions().data_dp), 0, 2) : 1;
 }
 
 QString CResData::CellText(int x, int y) const {

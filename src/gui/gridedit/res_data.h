@@ -23,9 +23,9 @@ class CResData : public CTervDataView {
   const CellSpan& Selection() const { return selection_.Span(); }
   // A cell's text as drawn.
   QString CellText(int x, int y) const;
-  // The decimal places readings show with: the application's option, kept to 0..2; 1 without an
-  // application.
-  static int DecimalPlaces();
+  // The decimal places readings show with: the application's option, kept to 0..2; 1 for a
+  // document outside the program.
+  int DecimalPlaces() const;
 
  protected:
   bool IsOverCell(QPoint viewport_pos) const override;

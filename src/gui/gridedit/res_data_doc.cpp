@@ -7,8 +7,6 @@
 #include "core/model/project_file.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_res_data_dlg.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
 #include "gui/gridedit/res_data.h"
 
 namespace tervalon::gui {
@@ -24,8 +22,8 @@ const DocMessages& CResDataDoc::Messages() const {
   return kMessages;
 }
 
-bool CResDataDoc::OnNewDocument() {
-  QWidget* parent = CTervalonApp::Instance() ? CTervalonApp::Instance()->Frame() : nullptr;
+bool CResDataDoc::OnNewDocument(const std::string& /*source*/) {
+  QWidget* parent = DialogParent();
   CNewResDataDlg dlg(Project(), parent);
   if (dlg.exec() != QDialog::Accepted) return false;
   return CreateNew(dlg.Name(), dlg.GridWidth(), dlg.GridHeight(), dlg.ReadPerMetreX(), dlg.ReadPerMetreY());

@@ -13,7 +13,7 @@ class CResDataDoc : public CTervalonDoc {
   CResDataDoc();
 
   // "New Geophysics Data" dialog, then CreateNew.
-  bool OnNewDocument() override;
+  bool OnNewDocument(const std::string& source) override;
   // The creation step every maker of grids uses: a grid of width x height metres at the given
   // readings per metre, all cells empty, listed in the project and written at once.
   bool CreateNew(const std::string& name, int width_m, int height_m, int read_per_x, int read_per_y,

@@ -5,8 +5,6 @@
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_map_dlg.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
 #include "gui/maps/map_view.h"
 
 namespace tervalon::gui {
@@ -42,8 +40,8 @@ const DocMessages& CMapDoc::Messages() const {
   return kMessages;
 }
 
-bool CMapDoc::OnNewDocument() {
-  QWidget* parent = CTervalonApp::Instance() ? CTervalonApp::Instance()->Frame() : nullptr;
+bool CMapDoc::OnNewDocument(const std::string& /*source*/) {
+  QWidget* parent = DialogParent();
   CNewMapDlg dlg(Project(), parent);
   if (dlg.exec() != QDialog::Accepted) return false;
   return CreateNew(dlg.Name(), dlg.MapWidth(), dlg.MapHeight());

@@ -18,7 +18,7 @@ class CMapDoc : public CTervalonDoc {
   CMapDoc();
 
   // "New Map" dialog, then CreateNew.
-  bool OnNewDocument() override;
+  bool OnNewDocument(const std::string& source) override;
   // A map of width x height empty cells, listed in the project and written at once.
   bool CreateNew(const std::string& name, int width, int height);
   bool OnOpenDocument(const std::filesystem::path& path) override;

@@ -1,8 +1,10 @@
 #include "gui/model/tervalon_doc.h"
 
+#include <cassert>
+
+#include "core/model/options_block.h"
 #include "core/model/project_file.h"
-#include "gui/app/main_frame.h"
-#include "gui/app/tervalon_app.h"
+#include "gui/model/doc_context.h"
 #include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
@@ -39,11 +41,21 @@ bool CTervalonDoc::SaveModified() {
 }
 
 ProjectFile& CTervalonDoc::Project() const {
-  return CTervalonApp::Instance()->Frame()->Project();
+  assert(context_ && "a document that uses its project is made by its template");
+  return context_->Project();
 }
 
 Prompter& CTervalonDoc::Prompt() const {
-  return AppPrompter();
+  return context_ ? context_->Prompt() : AppPrompter();
+}
+
+QWidget* CTervalonDoc::DialogParent() const {
+  return context_ ? context_->DialogParent() : nullptr;
+}
+
+const OptionsBlock& CTervalonDoc::AppOptions() const {
+  static const OptionsBlock kDefaults;
+  return context_ ? context_->AppOptions() : kDefaults;
 }
 
 }  // namespace tervalon::gui

@@ -12,6 +12,7 @@
 class QWidget;
 
 namespace tervalon {
+class OptionsBlock;
 class ProjectFile;
 class Prompter;
 }  // namespace tervalon
@@ -20,6 +21,7 @@ namespace tervalon::gui {
 
 class CChildFrame;
 class CDocTemplate;
+class DocContext;
 
 // The three messages a document type shows: reading failed, opening failed, writing failed.
 struct DocMessages {
@@ -48,8 +50,9 @@ class CTervalonDoc : public QObject {
   virtual void SetModifiedFlag(bool modified = true);
 
   // The type's own creation (a dialog, or a derivation from another document); false leaves
-  // nothing behind.
-  virtual bool OnNewDocument() = 0;
+  // nothing behind. `source` names what a derived document is made from (a document of the
+  // project, or "clip" for the internal clipboard); empty for a document made from nothing.
+  virtual bool OnNewDocument(const std::string& source) = 0;
   // Reads the file (its project is opened first); shows the type's message and gives false on failure.
   virtual bool OnOpenDocument(const std::filesystem::path& path) = 0;
   // Writes the whole file; shows the type's write message and gives false on failure.
@@ -62,23 +65,31 @@ class CTervalonDoc : public QObject {
 
   // Saves to the document's own path.
   bool DoSave();
-  // Asks "Save changes to <name>?" when modified; false when the user cancelled.
+  // Asks "Save changes to <name>?" when modified; false when the user cancelled or the save
+  // failed (the close that asked stops there).
   bool SaveModified();
 
   CChildFrame* Frame() const { return frame_; }
   void SetFrame(CChildFrame* frame) { frame_ = frame; }
   CDocTemplate* Template() const { return template_; }
   void SetTemplate(CDocTemplate* t) { template_ = t; }
+  // The program around the document; null for a document made on its own (a test, a benchmark).
+  DocContext* Context() const { return context_; }
+  void SetContext(DocContext* context) { context_ = context; }
+  // The application's options, or the defaults without a context.
+  const OptionsBlock& AppOptions() const;
+
+  // The project of the context; a document that reads or writes files has one.
+  ProjectFile& Project() const;
+  // The context's prompter, else the application's message boxes.
+  Prompter& Prompt() const;
+  QWidget* DialogParent() const;
 
  signals:
   void TitleChanged();
   void ModifiedChanged(bool modified);
   // The readings or their look changed: views repaint.
   void ContentChanged();
-
- protected:
-  ProjectFile& Project() const;
-  Prompter& Prompt() const;
 
  private:
   int type_;
@@ -88,6 +99,7 @@ class CTervalonDoc : public QObject {
   bool modified_ = false;
   CChildFrame* frame_ = nullptr;
   CDocTemplate* template_ = nullptr;
+  DocContext* context_ = nullptr;
 };
 
 }  // namespace tervalon::gui
