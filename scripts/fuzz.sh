@@ -80,7 +80,7 @@ composition_seeds() {
   mkdir -p "$seed"
   local i=0 map grid1 grid2
   for map in "$seeds"/small/*.smp; do
-    mapfile -t grids < <(grep -a '^[A-Za-z0-9_]*\r\?$' "$map" | tr -d '\r' | grep -v '^$' | sort -u | head -2)
+    mapfile -t grids < <(tr -d '\r' <"$map" | grep -E '^[A-Za-z0-9_]+$' | sort -u | head -2)
     grid1=$(ls "$seeds"/small/*-"${grids[0]:-none}".srd 2>/dev/null | head -1)
     grid2=$(ls "$seeds"/small/*-"${grids[1]:-none}".srd 2>/dev/null | head -1)
     [ -n "$grid1" ] || continue
