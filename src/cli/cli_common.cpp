@@ -1,6 +1,7 @@
 #include "cli/cli_common.h"
 
 #include "core/model/data_order.h"
+#include "core/model/read_error.h"
 
 namespace tervalon::cli {
 
@@ -27,12 +28,9 @@ int RunSubcommands(std::string_view group, const Args& args, std::ostream& out, 
   return kUsage;
 }
 
-std::string Hundredths(int64_t v) {
-  const bool negative = v < 0;
-  const uint64_t a = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  std::string frac = std::to_string(a % 100);
-  if (frac.size() < 2) frac = "0" + frac;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
+void ShowReadFailure(std::ostream& err, std::string_view message, const std::filesystem::path& file,
+                     const ReadError& error) {
+  err << message << ": " << ReadErrorDetail(file, error) << "\n";
 }
 
 namespace {
@@ -46,8 +44,8 @@ std::string StartName(int16_t start) {
       return "bottom left";
     case kStartBottomRight:
       return "bottom right";
-    default:
-      return "start point " + std::to_string(start);
+    default:  // a number no corner has: OrderText puts "start " before it
+      return "point " + std::to_string(start);
   }
 }
 }  // namespace

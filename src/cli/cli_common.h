@@ -3,12 +3,15 @@
 // dispatch with help, and the texts of readings and data orders.
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "cli/cli_command.h"
+#include "core/model/numbers.h"
+#include "core/model/read_error.h"
 #include "core/platform/prompter.h"
 
 namespace tervalon {
@@ -24,6 +27,13 @@ class StreamPrompter : public Prompter {
   explicit StreamPrompter(std::ostream& err) : err_(err) {}
   void Message(std::string_view text) override {
     err_ << text << "\n";
+    shown_ = true;
+  }
+  // "text: detail" on one line, so a script's log names the damaged file.
+  void Message(std::string_view text, std::string_view detail) override {
+    err_ << text;
+    if (!detail.empty()) err_ << ": " << detail;
+    err_ << "\n";
     shown_ = true;
   }
   Answer AskYesNo(std::string_view) override { return Answer::No; }
@@ -47,7 +57,13 @@ int RunSubcommands(std::string_view group, const Args& args, std::ostream& out, 
                    std::string_view group_help, std::initializer_list<Subcommand> subcommands);
 
 // A reading in hundredths as "12.34" / "-0.05".
-std::string Hundredths(int64_t value);
+inline std::string Hundredths(int64_t value) {
+  return FormatHundredths(value);
+}
+// A reader's failure on standard error: "<message>: <file>: line N: <cause>", or the message
+// and the file alone when the reader gave no cause.
+void ShowReadFailure(std::ostream& err, std::string_view message, const std::filesystem::path& file,
+                     const ReadError& error);
 // "start top left, along x, zig-zag, sensors 1, spacing 0", or "not set".
 std::string OrderText(const DataOrder& order);
 

@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "core/model/data_grid.h"
 #include "core/model/geo_data_file.h"
+#include "core/model/read_error.h"
 
 namespace tervalon::cli {
 namespace {
@@ -63,15 +64,17 @@ bool TakeInt(const Args& args, size_t& i, long long lo, long long hi, long long&
   return true;
 }
 
+// The file's message followed by the file and the cause, so a script's log says what is damaged.
 bool ReadFile(const std::string& path, GeoDataFile& file, std::ostream& err) {
-  switch (file.Read(path)) {
+  ReadError error;
+  switch (file.Read(path, &error)) {
     case GeoDataReadResult::Ok:
       return true;
     case GeoDataReadResult::OpenFailed:
-      err << kGeoDataOpenMessage << "\n";
+      ShowReadFailure(err, kGeoDataOpenMessage, path, error);
       return false;
     default:
-      err << kGeoDataReadMessage << "\n";
+      ShowReadFailure(err, kGeoDataReadMessage, path, error);
       return false;
   }
 }

@@ -47,8 +47,9 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   StreamPrompter prompter(err);
   ImportData data;
   ImportFileHeader header;
-  if (!ReadImportFile(path, data, prompter, &header)) {
-    if (!prompter.Shown()) err << kReadFailed << "\n";
+  ReadError error;
+  if (!ReadImportFile(path, data, prompter, &header, &error)) {
+    if (!prompter.Shown()) ShowReadFailure(err, kReadFailed, path, error);
     return kFailed;
   }
   int64_t valid = 0, invalid = 0, unset = 0;

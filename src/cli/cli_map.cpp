@@ -42,8 +42,9 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   StreamPrompter prompter(err);
   MapGrid map;
   MapFileHeader header;
-  if (!ReadMapFile(args[0], map, prompter, &header)) {
-    if (!prompter.Shown()) err << kReadFailed << "\n";
+  ReadError error;
+  if (!ReadMapFile(args[0], map, prompter, &header, &error)) {
+    if (!prompter.Shown()) ShowReadFailure(err, kReadFailed, args[0], error);
     return kFailed;
   }
   out << "Name: " << header.name << "\n"

@@ -133,11 +133,12 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   StreamPrompter prompter(err);
   ProjectFile project(prompter);
   MainViewFile view;
-  const MainViewReadResult r = OpenMainViewFile(project, args[0], view);
+  ReadError error;
+  const MainViewReadResult r = OpenMainViewFile(project, args[0], view, &error);
   if (r != MainViewReadResult::Ok) {
     const std::string_view message = MainViewReadMessage(r);
     if (!message.empty()) {
-      err << message << "\n";
+      ShowReadFailure(err, message, args[0], error);
     } else if (!prompter.Shown()) {
       err << "Cannot find project for this file\n";
     }

@@ -6,11 +6,13 @@
 
 #include "core/app/name_rules.h"
 #include "core/maps/map_composition.h"
+#include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/grid_limits.h"
 #include "core/model/options_block.h"
 #include "core/model/project_file.h"
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
@@ -53,50 +55,62 @@ std::string_view MainViewReadMessage(MainViewReadResult result) {
 }
 
 MainViewReadResult MainViewFile::Read(const std::filesystem::path& path, int default_grid_x_cells,
-                                      int default_grid_y_cells) {
+                                      int default_grid_y_cells, ReadError* error) {
   TagFile file;
-  if (!file.Open(path, kMainViewRoot, 'r')) return MainViewReadResult::OpenFailed;
+  if (!file.Open(path, kMainViewRoot, 'r')) {
+    if (error) *error = OpenFailureCause(path, kMainViewRoot);
+    return MainViewReadResult::OpenFailed;
+  }
   MainViewFile read;
+  DocHeader header;
   std::string tag, value;
   for (;;) {
-    switch (file.ReadTag(tag, value)) {
+    const TagKind kind = file.ReadTag(tag, value);
+    switch (kind) {
       case TagKind::Element:
-        if (tag == "VERSION") {
-          ParseVersion(value, read.version, false);
-        } else if (tag == "NAME") {
-          read.name = value;
-        } else if (tag == "PARENT") {
-          read.parent = value;
-        }
+        // VERSION comes before the sections it governs, so read.version is current when they are read.
+        if (header.Take(tag, value)) read.version = header.version;
         break;
       case TagKind::SectionOpen: {
         bool ok = false;
         if (tag == "DISPSETTINGS") {
-          ok = read.settings.ReadSettingsSection(file, read.version, default_grid_x_cells, default_grid_y_cells);
+          ok = read.settings.ReadSettingsSection(file, read.version, default_grid_x_cells, default_grid_y_cells,
+                                                 error);
+          if (!ok) return MainViewReadResult::ReadFailed;  // the settings have said why
         } else if (tag == "FILTERHISTORY") {
           ok = read.history.ReadHistorySection(file);
         } else if (tag == kDataOrderSection) {
           ok = read.order.ReadOrderSection(file);
         } else if (tag == kGridDataSection) {
           ok = read.grid.ReadGridSection(file);
+        } else {
+          SetReadError(error, file, "<" + tag + "> is no section of a view file");
+          return MainViewReadResult::ReadFailed;
         }
-        if (!ok) return MainViewReadResult::ReadFailed;
+        if (!ok) {
+          SetReadError(error, file, "the " + tag + " section is damaged");
+          return MainViewReadResult::ReadFailed;
+        }
         break;
       }
       case TagKind::SectionClose:
       case TagKind::DataLine:
         break;
       case TagKind::DocumentEnd:
+        read.name = std::move(header.name);
+        read.parent = std::move(header.parent);
         *this = std::move(read);
         return MainViewReadResult::Ok;
       default:  // a malformed line or the end of the file before the root's close
+        SetReadError(error, file, "a malformed or over-long line, or the file ends before </TERVALONMAINVIEW>");
         return MainViewReadResult::ReadFailed;
     }
   }
 }
 
-MainViewReadResult MainViewFile::Read(const std::filesystem::path& path, const OptionsBlock& project_options) {
-  return Read(path, project_options.DefaultGridXCells(), project_options.DefaultGridYCells());
+MainViewReadResult MainViewFile::Read(const std::filesystem::path& path, const OptionsBlock& project_options,
+                                      ReadError* error) {
+  return Read(path, project_options.DefaultGridXCells(), project_options.DefaultGridYCells(), error);
 }
 
 bool MainViewFile::Write(const std::filesystem::path& path, std::string_view parent_name) const {
@@ -111,9 +125,10 @@ bool MainViewFile::Write(const std::filesystem::path& path, std::string_view par
   return file.Close();            // false when any line was refused or a write failed
 }
 
-MainViewReadResult OpenMainViewFile(ProjectFile& project, const std::filesystem::path& path, MainViewFile& view) {
+MainViewReadResult OpenMainViewFile(ProjectFile& project, const std::filesystem::path& path, MainViewFile& view,
+                                    ReadError* error) {
   if (!project.EnsureProjectOf(path) || !project.IsOpen()) return MainViewReadResult::NoProject;
-  return view.Read(path, project.Options());
+  return view.Read(path, project.Options(), error);
 }
 
 // ---------------------------------------------------------------- new views

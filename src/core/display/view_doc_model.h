@@ -30,6 +30,7 @@ namespace tervalon {
 class Clock;
 class OptionsBlock;
 class ProjectFile;
+struct ReadError;
 
 inline constexpr std::string_view kMainViewRoot = "TERVALONMAINVIEW";
 inline constexpr std::string_view kMainViewReadMessage = "Error reading View File";
@@ -65,10 +66,13 @@ class MainViewFile {
   // settings' old-file rules; zero display-grid widths become the given default grid size in
   // cells. DISPSETTINGS, FILTERHISTORY, DATAORDER and GRIDDATA are read; other elements, section
   // closes and data lines at the top level are passed over; any other section, a failing section
-  // or a malformed line fails the read. The record changes only when the read succeeds.
-  MainViewReadResult Read(const std::filesystem::path& path, int default_grid_x_cells, int default_grid_y_cells);
+  // or a malformed line fails the read. The record changes only when the read succeeds; on
+  // failure `error`, when given, says at which line and why.
+  MainViewReadResult Read(const std::filesystem::path& path, int default_grid_x_cells, int default_grid_y_cells,
+                          ReadError* error = nullptr);
   // The same with the project's current grid defaults (OptionsBlock::DefaultGridXCells/YCells).
-  MainViewReadResult Read(const std::filesystem::path& path, const OptionsBlock& project_options);
+  MainViewReadResult Read(const std::filesystem::path& path, const OptionsBlock& project_options,
+                          ReadError* error = nullptr);
 
   // Writes the whole file: header (VERSION, NAME, `parent_name` as PARENT), DISPSETTINGS (when in
   // use), FILTERHISTORY, DATAORDER (when set), GRIDDATA (when the grid has cells). The previous
@@ -85,8 +89,9 @@ class MainViewFile {
 };
 
 // Makes sure the file's project is open (ProjectFile::EnsureProjectOf), then reads the file with
-// the project's grid defaults.
-MainViewReadResult OpenMainViewFile(ProjectFile& project, const std::filesystem::path& path, MainViewFile& view);
+// the project's grid defaults (`error` as for MainViewFile::Read).
+MainViewReadResult OpenMainViewFile(ProjectFile& project, const std::filesystem::path& path, MainViewFile& view,
+                                    ReadError* error = nullptr);
 
 // ---------------------------------------------------------------- new views
 

@@ -409,8 +409,4 @@ std::string FormatFixed(double value, int decimals) {
   return std::string(buffer, result.ptr);
 }
 
-std::string FormatHundredths(int64_t hundredths) {
-  return FormatFixed(static_cast<double>(hundredths) / 100.0, 2);
-}
-
 }  // namespace tervalon

@@ -253,8 +253,7 @@ inline constexpr uint32_t HighlightColour(uint32_t colour) {
   return colour & 0xFF0000u;
 }
 
-// "%.2lf" of hundredths / 100, the same under every locale.
-std::string FormatHundredths(int64_t hundredths);
+// FormatHundredths (numbers.h) gives "%.2lf" of hundredths / 100, the same under every locale.
 // "%.<decimals>lf" of a value, the same under every locale.
 std::string FormatFixed(double value, int decimals);
 

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/model/numbers.h"
 
 namespace tervalon {
 
 class TagFile;
+struct ReadError;
 
 struct PhysicalCorner {
   int32_t valid = 0;
@@ -69,8 +71,11 @@ class DisplaySettings : public DisplaySettingsFields {
   // Writes the DISPSETTINGS section; false and nothing written when the record is not in use.
   bool WriteSettingsSection(TagFile& file) const;
   // Reads the section after its open line. `file_version` drives the old-file conversions; a zero
-  // display-grid width or height is replaced by the project's default grid size in cells.
-  bool ReadSettingsSection(TagFile& file, FileVersion file_version, int default_grid_x_cells, int default_grid_y_cells);
+  // display-grid width or height is replaced by the project's default grid size in cells. A
+  // corner coordinate that IsStorableCoordinate refuses fails the read. On failure `error`, when
+  // given, says at which line and why.
+  bool ReadSettingsSection(TagFile& file, FileVersion file_version, int default_grid_x_cells, int default_grid_y_cells,
+                           ReadError* error = nullptr);
 
   // Equality of the stored fields; the band table is not part of a record's identity.
   bool SameFields(const DisplaySettings& o) const {
@@ -79,5 +84,27 @@ class DisplaySettings : public DisplaySettingsFields {
 
   std::array<int32_t, kBandCount> bands{};  // class boundaries of the display processes; never copied
 };
+
+// Physical grid coordinates are written with six decimals and every integer digit; from 1e103 on
+// (or 1e104 for positive values) that text is longer than a value may be, so a view holding such
+// a coordinate could never be saved again. Where coordinates enter (the view file, the physical
+// grid dialog, the command line) they are refused from this magnitude on.
+inline constexpr double kMaxPhysicalCoordinate = 1e103;
+// True for a finite coordinate below kMaxPhysicalCoordinate in magnitude (its text then fits).
+bool IsStorableCoordinate(double value);
+
+inline constexpr std::string_view kPhysicalGridZeroMessage = "All physical grid coordinates must be non-zero";
+inline constexpr std::string_view kPhysicalGridTooLargeMessage =
+    "Error: Physical grid coordinates must be smaller than 1e103 in size";
+inline constexpr std::string_view kPhysicalGridZeroEdgeMessage = "Error: Zero length for grid edge";
+inline constexpr std::string_view kPhysicalGridBaselineMessage = "Error: Physical grid baseline lengths do not match";
+
+// The checks of the physical grid's four corners (their northings and eastings; the valid flags
+// are not looked at) before they are taken, in this order: no coordinate is 0; every coordinate
+// IsStorableCoordinate; no edge has zero length; opposite edges differ by at most 2 per cent
+// (top against bottom relative to top, left against right relative to left). The message of
+// the first check that fails, or empty when the corners are accepted.
+std::string_view CheckPhysicalGrid(const PhysicalCorner& top_left, const PhysicalCorner& top_right,
+                                   const PhysicalCorner& bottom_left, const PhysicalCorner& bottom_right);
 
 }  // namespace tervalon

@@ -12,6 +12,8 @@
 
 namespace tervalon {
 
+struct ReadError;
+
 inline constexpr std::string_view kGeoDataRoot = "TERVALONRESDATA";
 inline constexpr std::string_view kGeoDataReadMessage = "Error reading Geophysics data File";
 inline constexpr std::string_view kGeoDataOpenMessage = "Error Opening Geophysics Data File";
@@ -27,8 +29,9 @@ class GeoDataFile {
  public:
   // Reads the whole file. Sections may come in any order; other elements and section closes at
   // the top level are ignored; any other section, a data line, an error or a failing section
-  // fails the read. The record changes only when the read succeeds.
-  GeoDataReadResult Read(const std::filesystem::path& path);
+  // fails the read. The record changes only when the read succeeds; on failure `error`, when
+  // given, says at which line and why (ReadErrorDetail gives the detail to show).
+  GeoDataReadResult Read(const std::filesystem::path& path, ReadError* error = nullptr);
   // Writes the whole file: header (VERSION, NAME, `parent_name` as PARENT), DATAORDER when set,
   // GRIDDATA when the grid has cells. The previous file is replaced only when everything was
   // written. False when the name or parent cannot be stored or a write fails.

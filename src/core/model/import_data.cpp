@@ -4,6 +4,8 @@
 #include <ostream>
 #include <utility>
 
+#include "core/model/doc_header.h"
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 
@@ -39,18 +41,21 @@ DataPoint MakePoint(int32_t value, int32_t state) {
   return p;
 }
 
-bool IsStorableValue(std::string_view text) {
-  return text.size() <= TagFile::kMaxValue && text.find_first_of("<\r\n") == std::string_view::npos;
+std::string EndCause(TagKind kind, std::string_view section) {
+  if (kind == TagKind::DocumentEnd)
+    return "the file's end line comes before the " + std::string(section) + " section is closed";
+  return "a malformed or over-long line, or the file ends, inside the " + std::string(section) + " section";
 }
 }  // namespace
 
 // ---------------------------------------------------------------- IDHeader
 
-bool IDHeader::ReadHeaderSection(TagFile& file) {
+bool IDHeader::ReadHeaderSection(TagFile& file, ReadError* error) {
   *this = IDHeader{};
   std::string name, value;
   for (;;) {
-    switch (file.ReadTag(name, value)) {
+    const TagKind kind = file.ReadTag(name, value);
+    switch (kind) {
       case TagKind::Element: {
         const int32_t v = ParseInt(value);
         for (const HeaderField& f : kHeaderFields)
@@ -64,9 +69,20 @@ bool IDHeader::ReadHeaderSection(TagFile& file) {
       }
       case TagKind::SectionClose:
         if (sensors < 1) sensors = 1;
-        return name == kHeaderSection;
+        if (name == kHeaderSection) return true;
+        SetReadError(error, file, "</" + name + "> where </IDHEADER> was expected");
+        return false;
+      case TagKind::SectionOpen:
+        if (sensors < 1) sensors = 1;
+        SetReadError(error, file, "<" + name + "> inside an IDHEADER section");
+        return false;
+      case TagKind::DataLine:
+        if (sensors < 1) sensors = 1;
+        SetReadError(error, file, "a data line inside an IDHEADER section");
+        return false;
       default:
         if (sensors < 1) sensors = 1;
+        SetReadError(error, file, EndCause(kind, kHeaderSection));
         return false;
     }
   }
@@ -186,19 +202,24 @@ bool ImportData::WriteImportSection(TagFile& file) const {
   return file.WriteSectionClose(kSection) && ok;
 }
 
-bool ImportData::ReadImportSection(TagFile& file, FileVersion file_version) {
-  if (ReadSectionLines(file, file_version)) return true;
+bool ImportData::ReadImportSection(TagFile& file, FileVersion file_version, ReadError* error) {
+  if (ReadSectionLines(file, file_version, error)) return true;
   ClearImport();  // nothing partly read is left behind
   return false;
 }
 
-bool ImportData::ReadSectionLines(TagFile& file, FileVersion file_version) {
+bool ImportData::ReadSectionLines(TagFile& file, FileVersion file_version, ReadError* error) {
   ClearImport();
   const bool old_modes = file_version.major < 1 || (file_version.major == 1 && file_version.minor <= 2);
   int32_t i = 0;
   std::string name, value;
+  auto fail = [&](const std::string& cause) {
+    SetReadError(error, file, cause);
+    return false;
+  };
   for (;;) {
-    switch (file.ReadTag(name, value)) {
+    const TagKind kind = file.ReadTag(name, value);
+    switch (kind) {
       case TagKind::Element:
         if (name == "DATACOUNT") {
           AllocateReadings(std::min(ParseInt(value), kMostReservedOnRead));
@@ -214,25 +235,28 @@ bool ImportData::ReadSectionLines(TagFile& file, FileVersion file_version) {
       case TagKind::SectionOpen:
         if (name == kHeaderSection) {
           IDHeader header;
-          const bool header_ok = header.ReadHeaderSection(file);
+          const bool header_ok = header.ReadHeaderSection(file, error);
           AddHeader(header);
-          if (!header_ok || header.start_pos != i) return false;
+          if (!header_ok) return false;
+          if (header.start_pos != i)
+            return fail("a block header that starts at reading " + std::to_string(header.start_pos) + " follows " +
+                        std::to_string(i) + " readings");
         }
         // Other nested openings are passed over: their lines count as this section's and their
         // close then ends (and fails) the read.
         break;
-      case TagKind::DataLine:
-        if (!value.empty() && (value[0] == 'X' || value[0] == 'x')) {
-          if (!SetReading(i, 0, 2)) return false;
-        } else if (!SetReading(i, ParseInt(value), 0)) {
-          return false;
-        }
+      case TagKind::DataLine: {
+        const bool invalid = !value.empty() && (value[0] == 'X' || value[0] == 'x');
+        if (!(invalid ? SetReading(i, 0, 2) : SetReading(i, ParseInt(value), 0)))
+          return fail("more readings than one import holds (" + std::to_string(kMaxReadings) + ")");
+      }
         ++i;
         break;
       case TagKind::SectionClose:
-        return name == kSection;
+        if (name == kSection) return true;
+        return fail("</" + name + "> where </IMPORTDATA> was expected");
       default:  // DocumentEnd, Error, end of file
-        return false;
+        return fail(EndCause(kind, kSection));
     }
   }
 }
@@ -250,36 +274,43 @@ bool WriteImportFile(const std::filesystem::path& path, const ImportData& data, 
   return file.Close() && ok;
 }
 
-bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter, ImportFileHeader* header) {
+bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter, ImportFileHeader* header,
+                    ReadError* error) {
   TagFile file;
   if (!file.Open(path, ImportData::kRoot, 'r')) {
-    prompter.Message("Error reading Import Data");
+    const ReadError cause = OpenFailureCause(path, ImportData::kRoot);
+    if (error) *error = cause;
+    prompter.Message("Error reading Import Data", ReadErrorDetail(path, cause));
     return false;
   }
-  ImportFileHeader seen;
-  FileVersion version{0, 0};
+  DocHeader seen(FileVersion{0, 0});  // a file without VERSION has the oldest multiplexer modes
   ImportData read;
+  ReadError section_error;  // of the last IMPORTDATA section that failed: the likeliest damage
   std::string name, value;
   for (;;) {
-    switch (file.ReadTag(name, value)) {
+    const TagKind kind = file.ReadTag(name, value);
+    switch (kind) {
       case TagKind::Error:
       case TagKind::DocumentEnd:
+        if (!error) return false;
+        if (!section_error.Empty())
+          *error = section_error;
+        else
+          SetReadError(error, file,
+                       kind == TagKind::DocumentEnd
+                           ? "the file has no IMPORTDATA section"
+                           : "a malformed or over-long line, or the file ends, before an IMPORTDATA section");
         return false;
       case TagKind::Element:
-        if (name == "VERSION") {
-          seen.version = value;
-          ParseVersion(value, version, false);
-        } else if (name == "NAME") {
-          seen.name = value;
-        } else if (name == "PARENT") {
-          seen.parent = value;
-        }
+        seen.Take(name, value);
         break;
       case TagKind::SectionOpen:
-        if (name == ImportData::kSection && read.ReadImportSection(file, version)) {
-          data = std::move(read);
-          if (header) *header = std::move(seen);
-          return true;
+        if (name == ImportData::kSection) {
+          if (read.ReadImportSection(file, seen.version, &section_error)) {
+            data = std::move(read);
+            if (header) *header = {seen.version_text, std::move(seen.name), std::move(seen.parent)};
+            return true;
+          }
         }
         break;
       default:
@@ -294,15 +325,7 @@ std::string ReadingText(const DataPoint* reading) {
   if (!reading) return {};
   if (reading->state == 2) return "X";
   if (reading->state != 0) return {};
-  // value / 100 with two decimals, exactly: the quotient of an integer by 100 has two decimals.
-  const int64_t v = reading->value;
-  const int64_t magnitude = v < 0 ? -v : v;
-  std::string text = v < 0 ? "-" : "";
-  text += FormatInt(magnitude / 100);
-  text += '.';
-  text += static_cast<char>('0' + magnitude % 100 / 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
+  return FormatHundredths(reading->value);
 }
 
 void WriteReadingsAsText(const ImportData& data, std::ostream& out) {

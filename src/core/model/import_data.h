@@ -18,6 +18,7 @@ namespace tervalon {
 
 class Prompter;
 class TagFile;
+struct ReadError;
 
 // One block of the stream. All fields are 32-bit and start at 0.
 struct IDHeader {
@@ -33,8 +34,9 @@ struct IDHeader {
   // Reads the IDHEADER section after its open line. Elements fill the fields they name (SENSORS
   // below 1 becomes 1; the old HSCALE / VSCALE reading intervals give 100 / interval readings
   // per unit, and an interval of 0 or less leaves the field as it was); any other line kind than
-  // an element fails. The fields read before a failure are kept.
-  bool ReadHeaderSection(TagFile& file);
+  // an element fails (`error`, when given, then says where and why). The fields read before a
+  // failure are kept.
+  bool ReadHeaderSection(TagFile& file, ReadError* error = nullptr);
   bool WriteHeaderSection(TagFile& file) const;
   friend bool operator==(const IDHeader&, const IDHeader&) = default;
 };
@@ -94,12 +96,13 @@ class ImportData {
   // it gave none): files of 1.2 and earlier number the multiplexer modes above 3 two lower.
   // Fails on a header whose start is not the number of readings before it, on a header section
   // that fails, on a close of another section, the document end, an error or the end of file;
-  // the readings and headers are then cleared (instrument and mode keep what was read).
-  bool ReadImportSection(TagFile& file, FileVersion file_version);
+  // the readings and headers are then cleared (instrument and mode keep what was read) and
+  // `error`, when given, says where and why.
+  bool ReadImportSection(TagFile& file, FileVersion file_version, ReadError* error = nullptr);
   bool WriteImportSection(TagFile& file) const;
 
  private:
-  bool ReadSectionLines(TagFile& file, FileVersion file_version);
+  bool ReadSectionLines(TagFile& file, FileVersion file_version, ReadError* error);
 
   std::vector<DataPoint> readings_;  // Allocated() slots, contiguous
   int32_t capacity_ = 0;
@@ -124,11 +127,13 @@ struct ImportFileHeader {
 };
 
 // Reads the import of an import file outside an import document: opens the file with root
-// TERVALONIMPORT (showing "Error reading Import Data" when that fails) and takes the first
-// IMPORTDATA section that reads successfully, with the version of the file's VERSION element.
-// False without a further message when the file ends first. `data` is changed only on success.
+// TERVALONIMPORT (showing "Error reading Import Data", with the file and the cause as its detail,
+// when that fails) and takes the first IMPORTDATA section that reads successfully, with the
+// version of the file's VERSION element. False without a further message when the file ends
+// first; `error`, when given, then says why (the fault of the last IMPORTDATA section that
+// failed, else that none was found). `data` is changed only on success.
 bool ReadImportFile(const std::filesystem::path& path, ImportData& data, Prompter& prompter,
-                    ImportFileHeader* header = nullptr);
+                    ImportFileHeader* header = nullptr, ReadError* error = nullptr);
 
 // One reading as text: "%.2f" of value / 100 for a valid reading, "X" for an invalid one,
 // nothing for any other state (and for no reading).

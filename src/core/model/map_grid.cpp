@@ -1,23 +1,18 @@
 #include "core/model/map_grid.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/model/doc_header.h"
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 
 namespace tervalon {
 
 namespace {
-// True when `text` reads back unchanged as one data line (TagFile keeps a single trailing CR).
-bool IsStorableDataLine(std::string_view text) {
-  if (text.size() > TagFile::kMaxValue || (!text.empty() && text[0] == '<')) return false;
-  if (text.find('\n') != std::string_view::npos) return false;
-  size_t cr = text.find('\r');
-  return cr == std::string_view::npos || cr + 1 == text.size();
-}
-
-bool IsStorableValue(std::string_view text) {
-  return text.size() <= TagFile::kMaxValue && text.find_first_of("<\r\n") == std::string_view::npos;
+std::string SizeText(int16_t width, int16_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
 }
 }  // namespace
 
@@ -78,13 +73,17 @@ void MapGrid::CopyFrom(const MapGrid& other) {
 // read leaves no partly filled map behind. Sizes are fixed by the first moment both are known;
 // a later size element that disagrees fails the read (the lines already counted belong to the
 // first shape).
-bool MapGrid::ReadMapSection(TagFile& file) {
+bool MapGrid::ReadMapSection(TagFile& file, ReadError* error) {
   Clear();
   int16_t width = 0, height = 0;
   bool sized = false;
   size_t expected = 0;
   std::vector<std::string> lines;
   std::string name, value;
+  auto fail = [&](const std::string& cause) {
+    SetReadError(error, file, cause);
+    return false;
+  };
   for (;;) {
     switch (file.ReadTag(name, value)) {
       case TagKind::Element: {
@@ -92,12 +91,13 @@ bool MapGrid::ReadMapSection(TagFile& file) {
         if (!is_width && name != "MAPHEIGHT") break;
         const int16_t v = ParseInt16(value);
         if (sized) {
-          if (v != (is_width ? width : height)) return false;
+          if (v != (is_width ? width : height)) return fail(name + " " + value + " differs from the size already read");
           break;
         }
         (is_width ? width : height) = v;
         if (width != 0 && height != 0) {
-          if (width < 0 || height < 0) return false;  // Allocate refuses such a map
+          // Allocate refuses such a map
+          if (width < 0 || height < 0) return fail("map size " + SizeText(width, height) + " is not positive");
           sized = true;
           expected = static_cast<size_t>(width) * static_cast<size_t>(height);
           lines.reserve(std::min<size_t>(expected, 4096));
@@ -105,17 +105,26 @@ bool MapGrid::ReadMapSection(TagFile& file) {
         break;
       }
       case TagKind::DataLine:
-        if (!sized || lines.size() >= expected) return false;
+        if (!sized) return fail("a map cell before the map's width and height");
+        if (lines.size() >= expected) return fail("more map cells than " + SizeText(width, height));
         lines.push_back(value);
         break;
       case TagKind::SectionClose:
-        if (name != kSection || !sized || lines.size() != expected) return false;
+        if (name != kSection) return fail("</" + name + "> where </MAPGRID> was expected");
+        if (!sized) return fail("the map has no width and height");
+        if (lines.size() != expected)
+          return fail(std::to_string(lines.size()) + " map cells where " + SizeText(width, height) + " need " +
+                      std::to_string(expected));
         cells_ = std::move(lines);
         map_width_ = width;
         map_height_ = height;
         return true;
-      default:  // a nested section, the document end, an error or the end of the file
-        return false;
+      case TagKind::SectionOpen:
+        return fail("<" + name + "> inside the MAPGRID section");
+      case TagKind::DocumentEnd:
+        return fail("the file's end line comes before the MAPGRID section is closed");
+      default:  // an error or the end of the file
+        return fail("a malformed or over-long line, or the file ends, inside the MAPGRID section");
     }
   }
 }
@@ -143,34 +152,43 @@ bool WriteMapFile(const std::filesystem::path& path, const MapGrid& map, std::st
   return file.Close() && ok;
 }
 
-bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter, MapFileHeader* header) {
+bool ReadMapFile(const std::filesystem::path& path, MapGrid& map, Prompter& prompter, MapFileHeader* header,
+                 ReadError* error) {
   TagFile file;
   if (!file.Open(path, MapGrid::kRoot, 'r')) {
-    prompter.Message("Error reading Map Data");
+    const ReadError cause = OpenFailureCause(path, MapGrid::kRoot);
+    if (error) *error = cause;
+    prompter.Message("Error reading Map Data", ReadErrorDetail(path, cause));
     return false;
   }
-  MapFileHeader seen;
+  DocHeader seen;
   MapGrid read;
+  ReadError section_error;  // of the last MAPGRID section that failed: the likeliest damage
   std::string name, value;
   for (;;) {
-    switch (file.ReadTag(name, value)) {
+    const TagKind kind = file.ReadTag(name, value);
+    switch (kind) {
       case TagKind::Error:
       case TagKind::DocumentEnd:
+        if (!error) return false;
+        if (!section_error.Empty())
+          *error = section_error;
+        else
+          SetReadError(error, file,
+                       kind == TagKind::DocumentEnd
+                           ? "the file has no MAPGRID section"
+                           : "a malformed or over-long line, or the file ends, before a MAPGRID section");
         return false;
       case TagKind::Element:
-        if (name == "VERSION") {
-          seen.version = value;
-        } else if (name == "NAME") {
-          seen.name = value;
-        } else if (name == "PARENT") {
-          seen.parent = value;
-        }
+        seen.Take(name, value);
         break;
       case TagKind::SectionOpen:
-        if (name == MapGrid::kSection && read.ReadMapSection(file)) {
-          map = std::move(read);
-          if (header) *header = std::move(seen);
-          return true;
+        if (name == MapGrid::kSection) {
+          if (read.ReadMapSection(file, &section_error)) {
+            map = std::move(read);
+            if (header) *header = {seen.version_text, std::move(seen.name), std::move(seen.parent)};
+            return true;
+          }
         }
         break;
       default:

@@ -67,6 +67,64 @@ double ParseReal(std::string_view text) {
   return negative ? -v : v;
 }
 
+namespace {
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<int32_t> ParseIntStrict(std::string_view text) {
+  text = TrimBlanks(text);
+  // from_chars takes '-' but no '+'; after a '+' no further sign may follow ("+-1").
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  int32_t v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ParseRealStrict(std::string_view text) {
+  text = TrimBlanks(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  // Only digits, a point, an exponent and signs: from_chars would also take "inf" and "nan".
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return std::nullopt;
+  const size_t first = text.front() == '-' ? 1 : 0;
+  if (first >= text.size() || !((text[first] >= '0' && text[first] <= '9') || text[first] == '.')) return std::nullopt;
+  double v = 0.0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string FormatHundredths(int64_t hundredths) {
+  const bool negative = hundredths < 0;
+  // Through unsigned, so that the most negative value has a magnitude too.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  std::array<char, 32> buf{};
+  char* p = buf.data();
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, buf.data() + buf.size(), magnitude / 100).ptr;
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + magnitude % 100 / 10);
+  *p++ = static_cast<char>('0' + magnitude % 10);
+  return std::string(buf.data(), p);
+}
+
 bool ParseVersion(std::string_view text, FileVersion& out, bool need_both) {
   size_t dot = text.find('.');
   if (dot == std::string_view::npos) {

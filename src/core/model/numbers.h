@@ -3,6 +3,7 @@
 // Writers use these instead of printf, which would follow LC_NUMERIC once Qt has set the locale.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,19 @@ int32_t ParseInt(std::string_view text);
 int16_t ParseInt16(std::string_view text);
 // Decimal real conversion with '.' as the point whatever the locale; 0 when nothing converts.
 double ParseReal(std::string_view text);
+
+// Strict conversions for other programs' files, where a damaged number must be noticed rather
+// than read as 0: the whole text, after leading and trailing blanks (spaces, tabs, CR, LF) are
+// set aside, must be one number. An optional sign, then digits (and for reals a '.' fraction and
+// an exponent); '.' is the decimal point under every locale. Nothing when the text is empty,
+// holds anything else, or (for integers) lies outside 32 bits; reals also refuse infinities,
+// NaN, hexadecimal forms and values beyond the range of a double.
+std::optional<int32_t> ParseIntStrict(std::string_view text);
+std::optional<double> ParseRealStrict(std::string_view text);
+
+// A reading in hundredths as text with two decimals: 1234 "12.34", -5 "-0.05", 0 "0.00". Exact
+// integer arithmetic, the same under every locale.
+std::string FormatHundredths(int64_t hundredths);
 
 // A file-format version "major.minor".
 struct FileVersion {

@@ -3,16 +3,20 @@
 namespace tervalon {
 
 void RecordingPrompter::Message(std::string_view text) {
-  entries_.push_back({Entry::Kind::Message, std::string(text)});
+  entries_.push_back({Entry::Kind::Message, std::string(text), {}});
+}
+
+void RecordingPrompter::Message(std::string_view text, std::string_view detail) {
+  entries_.push_back({Entry::Kind::Message, std::string(text), std::string(detail)});
 }
 
 Answer RecordingPrompter::AskYesNo(std::string_view text) {
-  entries_.push_back({Entry::Kind::YesNo, std::string(text)});
+  entries_.push_back({Entry::Kind::YesNo, std::string(text), {}});
   return Next(Answer::Yes);
 }
 
 Answer RecordingPrompter::AskYesNoCancel(std::string_view text) {
-  entries_.push_back({Entry::Kind::YesNoCancel, std::string(text)});
+  entries_.push_back({Entry::Kind::YesNoCancel, std::string(text), {}});
   return Next(Answer::Yes);
 }
 
@@ -32,6 +36,10 @@ std::vector<std::string> RecordingPrompter::Texts() const {
 
 std::string RecordingPrompter::Last() const {
   return entries_.empty() ? std::string() : entries_.back().text;
+}
+
+std::string RecordingPrompter::LastDetail() const {
+  return entries_.empty() ? std::string() : entries_.back().detail;
 }
 
 }  // namespace tervalon

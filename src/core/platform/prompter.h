@@ -16,6 +16,13 @@ class Prompter {
   virtual ~Prompter() = default;
   // A message box with an OK button.
   virtual void Message(std::string_view text) = 0;
+  // The same with a detail under the text: which file and what in it was wrong, e.g.
+  // "Mag03.srd: line 212: reading is not a number". A prompter that cannot show details shows
+  // the text alone; an empty detail is the plain message.
+  virtual void Message(std::string_view text, std::string_view detail) {
+    (void)detail;
+    Message(text);
+  }
   // Yes / No question; gives Answer::Yes or Answer::No.
   virtual Answer AskYesNo(std::string_view text) = 0;
   // Yes / No / Cancel question.
@@ -28,9 +35,11 @@ class RecordingPrompter : public Prompter {
   struct Entry {
     enum class Kind { Message, YesNo, YesNoCancel } kind;
     std::string text;
+    std::string detail;  // of a message; empty when none was given
   };
 
   void Message(std::string_view text) override;
+  void Message(std::string_view text, std::string_view detail) override;
   Answer AskYesNo(std::string_view text) override;
   Answer AskYesNoCancel(std::string_view text) override;
 
@@ -40,6 +49,8 @@ class RecordingPrompter : public Prompter {
   std::vector<std::string> Texts() const;
   // Text of the last entry, empty when nothing was shown.
   std::string Last() const;
+  // Detail of the last entry, empty when nothing or no detail was shown.
+  std::string LastDetail() const;
   void Clear() { entries_.clear(); }
 
  private:
@@ -53,6 +64,7 @@ class SilentPrompter : public Prompter {
  public:
   explicit SilentPrompter(Answer answer = Answer::No) : answer_(answer) {}
   void Message(std::string_view) override {}
+  void Message(std::string_view, std::string_view) override {}
   Answer AskYesNo(std::string_view) override { return answer_ == Answer::Yes ? Answer::Yes : Answer::No; }
   Answer AskYesNoCancel(std::string_view) override { return answer_; }
 

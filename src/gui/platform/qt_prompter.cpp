@@ -20,6 +20,17 @@ void QtPrompter::Message(std::string_view text) {
   QMessageBox::information(Parent(), QApplication::applicationDisplayName(), ToQ(text));
 }
 
+void QtPrompter::Message(std::string_view text, std::string_view detail) {
+  if (detail.empty()) {
+    Message(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), ToQ(text), QMessageBox::Ok,
+                  Parent());
+  box.setDetailedText(ToQ(detail));
+  box.exec();
+}
+
 Answer QtPrompter::AskYesNo(std::string_view text) {
   auto r = QMessageBox::question(Parent(), QApplication::applicationDisplayName(), ToQ(text),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);

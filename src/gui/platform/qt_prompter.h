@@ -14,6 +14,8 @@ class QtPrompter : public Prompter {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   void Message(std::string_view text) override;
+  // The text stays the message; the detail goes behind the box's "Show Details..." button.
+  void Message(std::string_view text, std::string_view detail) override;
   Answer AskYesNo(std::string_view text) override;
   Answer AskYesNoCancel(std::string_view text) override;
 

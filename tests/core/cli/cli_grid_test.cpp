@@ -99,16 +99,29 @@ TEST(CliGrid, Failures) {
   TempDir dir;
   WriteBytes(dir / "bad.srd", "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n1\r\n</GRIDDATA>\r\n</TERVALONRESDATA>\r\n");
   WriteBytes(dir / "map.smp", "<TERVALONMAP>\r\n</TERVALONMAP>\r\n");
+  WriteBytes(dir / "stray.srd", "<TERVALONRESDATA>\r\n<NOTES>\r\n</NOTES>\r\n</TERVALONRESDATA>\r\n");
   struct Case {
     std::vector<std::string> args;
     int code;
-    const char* err;  // start of standard error
+    std::string err;  // start of standard error
   };
+  // A file's message is followed by the file and the cause, so a user knows which file is damaged.
   const Case cases[] = {
-      {{"grid", "show", (dir / "none.srd").string()}, 1, "Error Opening Geophysics Data File\n"},
-      {{"grid", "show", (dir / "map.smp").string()}, 1, "Error Opening Geophysics Data File\n"},
-      {{"grid", "show", (dir / "bad.srd").string()}, 1, "Error reading Geophysics data File\n"},
-      {{"grid", "walk", "--grid", (dir / "bad.srd").string()}, 1, "Error reading Geophysics data File\n"},
+      {{"grid", "show", (dir / "none.srd").string()},
+       1,
+       "Error Opening Geophysics Data File: none.srd: no such file\n"},
+      {{"grid", "show", (dir / "map.smp").string()},
+       1,
+       "Error Opening Geophysics Data File: map.smp: line 1: the first line is not <TERVALONRESDATA>\n"},
+      {{"grid", "show", (dir / "bad.srd").string()},
+       1,
+       "Error reading Geophysics data File: bad.srd: line 3: the GRIDDATA section is damaged\n"},
+      {{"grid", "walk", "--grid", (dir / "bad.srd").string()},
+       1,
+       "Error reading Geophysics data File: bad.srd: line 3: the GRIDDATA section is damaged\n"},
+      {{"grid", "show", (dir / "stray.srd").string()},
+       1,
+       "Error reading Geophysics data File: stray.srd: line 2: <NOTES> is no section of a geophysics data file\n"},
       {{"grid", "show"}, 2, "Usage:"},
       {{"grid", "walk", "--width", "3"}, 2, "tervalon-cli grid: walk needs"},
       {{"grid", "walk", "--width", "0", "--height", "3"}, 2, "tervalon-cli grid: --width must be"},

@@ -119,14 +119,18 @@ TEST_F(CliViewTest, FailuresGiveTheirMessages) {
        1,
        "tervalon-cli view: 'G1View' is neither a geophysics data document nor a map\n"},
       {{"view", "new", "--from", "G1", (dir / "none.spr").string()}, 1, "Error opening project file\n"},
-      {{"view", "show", (p.Dir() / "Bad.svw").string()}, 1, "Error reading View File\n"},
-      {{"view", "show", (p.Dir() / "Foreign.svw").string()}, 1, "Error Opening Geophysics Data File\n"},
+      {{"view", "show", (p.Dir() / "Bad.svw").string()},
+       1,
+       "Error reading View File: Bad.svw: line 2: <IMPORTDATA> is no section of a view file\n"},
+      {{"view", "show", (p.Dir() / "Foreign.svw").string()},
+       1,
+       "Error Opening Geophysics Data File: Foreign.svw: line 1: the first line is not <TERVALONMAINVIEW>\n"},
       {{"view", "show", (dir / "Alone.svw").string()}, 1, "Cannot find project for this file\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunCli(c.args);
-    EXPECT_EQ(r.code, c.code) << c.args[3];
-    EXPECT_EQ(r.err, c.err) << c.args[3];
+    EXPECT_EQ(r.code, c.code) << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args.back();
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(ViewPath("NopeView")));

@@ -524,8 +524,10 @@ TEST(ImportCli, Failures) {
     std::string err;  // the start of standard error
   };
   const Case cases[] = {
-      {"import show '" + (dir / "none.sim").string() + "'", 1, "Error reading Import Data\n"},
-      {"import show '" + (dir / "bad.sim").string() + "'", 1, "Error reading Import Data\n"},
+      {"import show '" + (dir / "none.sim").string() + "'", 1, "Error reading Import Data: none.sim: no such file\n"},
+      {"import show '" + (dir / "bad.sim").string() + "'", 1,
+       "Error reading Import Data: bad.sim: line 3: the file's end line comes before the IMPORTDATA section is "
+       "closed\n"},
       {"import show", 2, "Usage:"},
       {"import show --txt x.sim", 2, "Usage:"},
       {"import show a.sim b.sim", 2, "Usage:"},
@@ -537,7 +539,8 @@ TEST(ImportCli, Failures) {
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
-  EXPECT_EQ(test::RunCliShell("import show '" + (dir / "none.sim").string() + "'").err, "Error reading Import Data\n");
+  EXPECT_EQ(test::RunCliShell("import show '" + (dir / "none.sim").string() + "'").err,
+            "Error reading Import Data: none.sim: no such file\n");
   CliResult help = test::RunCliShell("import show --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--text"), std::string::npos);

@@ -353,8 +353,9 @@ TEST(MapCli, Failures) {
     std::string err_start;
   };
   const Case cases[] = {
-      {"map show '" + (dir / "none.smp").string() + "'", 1, "Error reading Map Data\n"},
-      {"map show '" + (dir / "bad.smp").string() + "'", 1, "Error reading Map Data\n"},
+      {"map show '" + (dir / "none.smp").string() + "'", 1, "Error reading Map Data: none.smp: no such file\n"},
+      {"map show '" + (dir / "bad.smp").string() + "'", 1,
+       "Error reading Map Data: bad.smp: line 3: the map has no width and height\n"},
       {"map show", 2, "Usage:"},
       {"map list x", 2, "tervalon-cli map: unknown subcommand 'list'\n"},
       {"map show a b", 2, "Usage:"},
@@ -365,7 +366,8 @@ TEST(MapCli, Failures) {
     EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
-  EXPECT_EQ(test::RunCliShell("map show '" + (dir / "none.smp").string() + "'").err, "Error reading Map Data\n");
+  EXPECT_EQ(test::RunCliShell("map show '" + (dir / "none.smp").string() + "'").err,
+            "Error reading Map Data: none.smp: no such file\n");
   CliResult help = test::RunCliShell("map --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("tervalon-cli map show <file.smp>"), std::string::npos);
