@@ -1,0 +1,314 @@
+#include "core/filters/filter_table.h"
+
+#include <array>
+#include <optional>
+
+#include "core/display/main_view_model.h"
+#include "core/filters/despike.h"
+#include "core/filters/destripe.h"
+#include "core/filters/remove_geology.h"
+#include "core/model/numbers.h"
+
+namespace tervalon {
+
+namespace {
+
+// ---------------------------------------------------------------- option values
+
+// A reading as the value boxes take it: an optional sign, digits, and at most two decimals.
+std::optional<int64_t> ParseReading(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t whole = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    whole = whole * 10 + (text[i] - '0');
+    if (whole > int64_t{1} << 40) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  int64_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    size_t decimals = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++decimals)
+      fraction = fraction * 10 + (text[i] - '0');
+    if (decimals == 0 || decimals > 2) return std::nullopt;
+    if (decimals == 1) fraction *= 10;
+  }
+  if (i != text.size()) return std::nullopt;
+  const int64_t v = whole * 100 + fraction;
+  return negative ? -v : v;
+}
+
+std::string RangeText(const ValueEditRange& range) {
+  return FormatHundredths(int64_t{range.lo} * 100) + " to " + FormatHundredths(int64_t{range.hi} * 100);
+}
+
+FilterCommandResult Bad(std::string& message, std::string text) {
+  message = std::move(text);
+  return FilterCommandResult::kBadOption;
+}
+
+FilterCommandResult Outcome(FilterOutcome outcome, std::string& message) {
+  if (outcome == FilterOutcome::kFinished) return FilterCommandResult::kDone;
+  message = "the filter could not run: the view holds no readings or there is not enough memory";
+  return FilterCommandResult::kFailed;
+}
+
+// ---------------------------------------------------------------- the commands
+
+FilterCommandResult DespikeCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange& range,
+                                   FilterProgress& progress, std::string& message) {
+  DespikeParams params;
+  params.threshold = DespikeDefaultThreshold(view.Settings());
+  for (const auto& [name, value] : args) {
+    if (name == "--threshold") {
+      const std::optional<int64_t> t = ParseReading(value);
+      if (!t) return Bad(message, "--threshold '" + value + "' is not a reading with at most two decimals");
+      if (*t < int64_t{std::min(range.lo, range.hi)} * 100 || *t > int64_t{std::max(range.lo, range.hi)} * 100)
+        return Bad(message, "--threshold " + value + " lies outside the valid range " + RangeText(range));
+      params.threshold = static_cast<int32_t>(*t);
+    } else if (name == "--action") {
+      if (value == "light") {
+        params.action = DespikeAction::kLight;
+      } else if (value == "normal") {
+        params.action = DespikeAction::kNormal;
+      } else if (value == "moose") {
+        params.action = DespikeAction::kMoose;
+      } else {
+        return Bad(message, "--action '" + value + "' is not light, normal or moose");
+      }
+    }
+  }
+  return Outcome(RunDespike(view, params, progress), message);
+}
+
+FilterCommandResult GeologyCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
+                                   FilterProgress& progress, std::string& message) {
+  GeologyParams params;
+  std::optional<int> radius;
+  for (const auto& [name, value] : args) {
+    if (name == "--radius") {
+      const std::optional<int32_t> r = ParseIntStrict(value);
+      if (!r || *r < kMinGeologyRadius || *r > kMaxGeologyRadius)
+        return Bad(message, "--radius '" + value + "' is not a whole number from 1 to 10");
+      radius = *r;
+    } else if (name == "--leave-resolved") {
+      params.leave_resolved = true;
+    }
+  }
+  if (!view.Grid().HasCells()) return Outcome(FilterOutcome::kAborted, message);
+  if (!radius) {
+    RadiusAnalysis analysis;
+    if (RunRadiusAnalysis(view.Grid(), progress, analysis) != FilterOutcome::kFinished)
+      return Outcome(FilterOutcome::kAborted, message);
+    radius = GeologyDialogRadius(analysis);
+  }
+  params.radius = *radius;
+  return Outcome(RunRemoveGeology(view, params, progress), message);
+}
+
+std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGrid& grid) {
+  int32_t v[4];
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',') : std::string_view::npos;
+    if (i < 3 && comma == std::string_view::npos) return std::nullopt;
+    const std::optional<int32_t> n = ParseIntStrict(text.substr(0, comma));
+    if (!n) return std::nullopt;
+    v[i] = *n;
+    text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+  }
+  for (int i = 0; i < 4; i += 2)
+    if (v[i] < 0 || v[i] >= grid.Width() || v[i + 1] < 0 || v[i + 1] >= grid.Height()) return std::nullopt;
+  return SpanOf(v[0], v[1], v[2], v[3]);
+}
+
+FilterCommandResult DestripeCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
+                                    FilterProgress& progress, std::string& message) {
+  DestripeParams params;
+  std::optional<DestripeOrientation> orientation;
+  for (const auto& [name, value] : args) {
+    if (name == "--method") {
+      if (value == "zero-mean") {
+        params.method = DestripeMethod::kZeroMeanLine;
+      } else if (value == "grid-sensor") {
+        params.method = DestripeMethod::kGridPerSensor;
+      } else if (value == "image-sensor") {
+        params.method = DestripeMethod::kImagePerSensor;
+      } else if (value == "multi") {
+        params.method = DestripeMethod::kMultiZeroMean;
+      } else {
+        return Bad(message, "--method '" + value + "' is not zero-mean, grid-sensor, image-sensor or multi");
+      }
+    } else if (name == "--orientation") {
+      if (value == "horizontal") {
+        orientation = DestripeOrientation::kHorizontal;
+      } else if (value == "vertical") {
+        orientation = DestripeOrientation::kVertical;
+      } else {
+        return Bad(message, "--orientation '" + value + "' is not horizontal or vertical");
+      }
+    } else if (name == "--select") {
+      const std::optional<SelectionRect> s = ParseSelection(value, view.Grid());
+      if (!s)
+        return Bad(message, "--select '" + value + "' is not X0,Y0,X1,Y1 inside the grid of " +
+                                std::to_string(view.Grid().Width()) + " x " + std::to_string(view.Grid().Height()) +
+                                " cells");
+      params.selection_only = true;
+      params.selection = *s;
+    }
+  }
+  const bool sensor =
+      params.method == DestripeMethod::kGridPerSensor || params.method == DestripeMethod::kImagePerSensor;
+  if (sensor && !SensorMethodsOffered(view))
+    return Bad(message,
+               "--method " +
+                   std::string(params.method == DestripeMethod::kGridPerSensor ? "grid-sensor" : "image-sensor") +
+                   " needs a view with a data order, readings per unit as surveyed, and 1 reading per unit along x "
+                   "or y");
+  if (!view.Grid().HasCells()) return Outcome(FilterOutcome::kAborted, message);
+  DestripeAnalysis analysis;
+  if (RunDestripeAnalysis(view.Grid(), view.Settings(), progress, analysis) != FilterOutcome::kFinished)
+    return Outcome(FilterOutcome::kAborted, message);
+  params.orientation = orientation ? *orientation : DestripeStartOrientation(view, analysis);
+  params.passes = analysis.passes;
+  return Outcome(RunDestripe(view, params, progress), message);
+}
+
+// ---------------------------------------------------------------- the table
+
+constexpr FilterOption kDespikeOptions[] = {
+    {"--threshold", "T",
+     "readings standing apart from every valid neighbour by at least T (data units, at most two decimals) are "
+     "spikes; default (HIGHVAL - LOWVAL) / 4 of the view's display bounds"},
+    {"--action", "light|normal|moose",
+     "how strongly a spike is flattened: light (S + 2v) / (k + 2), normal (S + v) / (k + 1), moose S / k; default "
+     "normal"},
+};
+
+constexpr FilterOption kGeologyOptions[] = {
+    {"--radius", "R", "disc radius in readings, 1 to 10; default the radius analysis's suggestion (3 without one)"},
+    {"--leave-resolved", "",
+     "when the readings per unit differ along x and y, keep the resolved (square) readings instead of resampling "
+     "back; default resample back"},
+};
+
+constexpr FilterOption kDestripeOptions[] = {
+    {"--method", "zero-mean|grid-sensor|image-sensor|multi",
+     "zero mean per line and band; pooled per sensor direction within each display-grid square or over the image "
+     "(views with a data order only); or zero mean repeated for the analysis's passes; default multi"},
+    {"--orientation", "horizontal|vertical",
+     "lines are rows or columns; default from the view's data order, else from the analysis"},
+    {"--select", "X0,Y0,X1,Y1",
+     "change only the cells of this rectangle (every reading still counts towards the line means); default "
+     "everything"},
+};
+
+constexpr std::array<FilterInfo, 6> kTable = {{
+    {FilterId::kRemoveGeology, "Remove &Geology", "Remove Large Geological Features from Image",
+     FilterPlace::kFiltersMenu, FilterRuns::kWorker, FilterEnable::kAlways, "filters",
+     "Subtracts from every reading the mean of the readings on a disc around it and adds back the mean of the "
+     "whole grid, so broad geological trends disappear while smaller features keep their level.",
+     "geology", kGeologyOptions, GeologyCommand},
+    {FilterId::kRemoveSpikes, "Remove &Spikes", "Remove isolated spikes from the data", FilterPlace::kFiltersMenu,
+     FilterRuns::kWorker, FilterEnable::kAlways, "filters",
+     "Replaces readings that stand apart from all of their valid neighbours by at least the threshold (iron "
+     "objects, instrument glitches) by a mean of their neighbourhood.",
+     "despike", kDespikeOptions, DespikeCommand},
+    {FilterId::kDestripe, "&Destripe", "Removes stripes from Magnetometer Data", FilterPlace::kFiltersMenu,
+     FilterRuns::kWorker, FilterEnable::kAlways, "filters",
+     "Levels the stripes that line-to-line differences in sensor level leave in gradiometer data: the mean of "
+     "every traverse line within every band of the display grid is subtracted from it.",
+     "destripe", kDestripeOptions, DestripeCommand},
+    {FilterId::kFilterHistory,
+     "&Filter History",
+     "Show the filters applied to this view",
+     FilterPlace::kFiltersMenu,
+     FilterRuns::kDialog,
+     FilterEnable::kAlways,
+     "filters",
+     "Lists the filters applied to the view, in order.",
+     "",
+     {},
+     nullptr},
+    {FilterId::kManualDestripeAdd,
+     "Manual Destripe - Add",
+     "Manual Destripe - Add",
+     FilterPlace::kViewToolbar,
+     FilterRuns::kImmediate,
+     FilterEnable::kSingleSquare,
+     "filters",
+     "Adds 0.50 to every valid reading of a line-snapped selection of one display-grid square.",
+     "",
+     {},
+     nullptr},
+    {FilterId::kManualDestripeSubtract,
+     "Manual Destripe - Subtract",
+     "Manual Destripe - Subtract",
+     FilterPlace::kViewToolbar,
+     FilterRuns::kImmediate,
+     FilterEnable::kSingleSquare,
+     "filters",
+     "Subtracts 0.50 from every valid reading of a line-snapped selection of one display-grid square.",
+     "",
+     {},
+     nullptr},
+}};
+
+}  // namespace
+
+bool FilterEnabled(FilterEnable rule, const FilterContext& context) {
+  switch (rule) {
+    case FilterEnable::kSelection:
+      return context.has_selection;
+    case FilterEnable::kSingleSquare:
+      return context.single_square;
+    case FilterEnable::kAlways:
+    default:
+      return true;
+  }
+}
+
+std::span<const FilterInfo> FilterTable() {
+  return kTable;
+}
+
+const FilterInfo* FindFilter(FilterId id) {
+  for (const FilterInfo& f : kTable)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+const FilterInfo* FindFilterByCliName(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const FilterInfo& f : kTable)
+    if (f.cli_name == name) return &f;
+  return nullptr;
+}
+
+std::string MenuTextWithoutMnemonic(std::string_view menu_text) {
+  std::string text;
+  for (size_t i = 0; i < menu_text.size(); ++i) {
+    if (menu_text[i] == '&' && i + 1 < menu_text.size()) ++i;  // "&&" stands for one '&'
+    text += menu_text[i];
+  }
+  return text;
+}
+
+std::string FilterCommandHelp() {
+  std::string help;
+  for (const FilterInfo& f : kTable) {
+    if (f.cli_name.empty()) continue;
+    help += "  " + std::string(f.cli_name) + "  (" + MenuTextWithoutMnemonic(f.menu_text) + ")\n";
+    help += "      " + std::string(f.help_text) + "\n";
+    for (const FilterOption& o : f.options) {
+      help += "      " + std::string(o.name);
+      if (!o.argument.empty()) help += " " + std::string(o.argument);
+      help += "\n          " + std::string(o.help) + "\n";
+    }
+  }
+  return help;
+}
+
+}  // namespace tervalon

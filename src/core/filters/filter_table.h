@@ -1,0 +1,95 @@
+#pragma once
+// The one table of the filters of a main view. The desktop program builds its "&Filters" menu,
+// toolbar buttons and enabling rules from it, the command line its `filter` command and help,
+// and the help page its list; a new filter adds a row here (and its unit), nothing else.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/filters/filter_progress.h"
+#include "core/gridedit/value_edit.h"
+
+namespace tervalon {
+
+class MainViewModel;
+
+enum class FilterId {
+  kRemoveGeology,
+  kRemoveSpikes,
+  kDestripe,
+  kFilterHistory,
+  kManualDestripeAdd,
+  kManualDestripeSubtract,
+};
+
+// Where the command sits.
+enum class FilterPlace { kFiltersMenu, kViewToolbar };
+
+// How it runs: on a worker thread behind the "Processing..." dialog, at once on the user-interface
+// thread, or as a dialog that changes nothing.
+enum class FilterRuns { kWorker, kImmediate, kDialog };
+
+enum class FilterEnable {
+  kAlways,
+  kSelection,     // the view has a selection
+  kSingleSquare,  // the view's single-square flag is set
+};
+
+// What the enabling rules look at.
+struct FilterContext {
+  bool has_selection = false;
+  bool single_square = false;
+};
+bool FilterEnabled(FilterEnable rule, const FilterContext& context);
+
+// One option of a filter on the command line.
+struct FilterOption {
+  std::string_view name;      // "--threshold"
+  std::string_view argument;  // "T"; empty for a flag
+  std::string_view help;      // what it means and its default
+};
+
+// The options given on the command line, in order: name and value (empty for a flag).
+using FilterArgs = std::vector<std::pair<std::string, std::string>>;
+
+enum class FilterCommandResult {
+  kDone,       // the view changed
+  kBadOption,  // an option's value is unknown or out of range: nothing changed
+  kFailed,     // the filter could not run on this view: nothing changed
+};
+
+// Runs a filter headless on an open view, exactly as the desktop program's command would with the
+// dialogs answered by the options, synchronously on the calling thread. `range` is the valid
+// range of the value boxes; `message` says why when the result is not kDone.
+using FilterCommandFn = FilterCommandResult (*)(MainViewModel& view, const FilterArgs& args,
+                                                const ValueEditRange& range, FilterProgress& progress,
+                                                std::string& message);
+
+struct FilterInfo {
+  FilterId id;
+  std::string_view menu_text;  // with its '&' ("Remove &Spikes")
+  std::string_view prompt;     // status bar text
+  FilterPlace place;
+  FilterRuns runs;
+  FilterEnable enable;
+  std::string_view help_topic;  // every filter dialog's Help button
+  std::string_view help_text;   // one paragraph for the help page and the command line
+  std::string_view cli_name;    // empty: no command-line form
+  std::span<const FilterOption> options;
+  FilterCommandFn run_command = nullptr;
+};
+
+std::span<const FilterInfo> FilterTable();
+const FilterInfo* FindFilter(FilterId id);
+const FilterInfo* FindFilterByCliName(std::string_view name);
+
+// "Remove &Spikes" -> "Remove Spikes"
+std::string MenuTextWithoutMnemonic(std::string_view menu_text);
+
+// Every filter with a command-line form: its name, what it does and its options with defaults.
+std::string FilterCommandHelp();
+
+}  // namespace tervalon

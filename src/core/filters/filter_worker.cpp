@@ -1,0 +1,128 @@
+#include "core/filters/filter_worker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/display/main_view_model.h"
+#include "core/model/data_grid.h"
+
+namespace tervalon {
+
+namespace {
+
+ColumnSplit Resolve(const ColumnSplit& split, int width, int height) {
+  ColumnSplit s = split;
+  const int64_t cells = int64_t{width} * height;
+  if (s.threads <= 0) {
+    const unsigned hw = std::thread::hardware_concurrency();
+    s.threads = cells < kParallelCells ? 1 : static_cast<int>(std::clamp<unsigned>(hw, 1, 8));
+  }
+  if (s.strip_columns <= 0) s.strip_columns = s.threads == 1 && cells < kParallelCells ? 1 : 64;
+  s.strip_columns = std::min(s.strip_columns, std::max(width, 1));
+  const int strips = (width + s.strip_columns - 1) / s.strip_columns;
+  s.threads = std::clamp(s.threads, 1, std::max(strips, 1));
+  return s;
+}
+
+}  // namespace
+
+bool ForEachColumnStrip(int width, int height, const ColumnSplit& split, FilterProgress* progress, int scale,
+                        const std::function<void(int x0, int x1)>& body) {
+  if (width <= 0) return true;
+  const ColumnSplit s = Resolve(split, width, height);
+  std::atomic<int> next{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> failed{false};
+  std::mutex done_mutex;
+  int64_t done = 0;
+
+  auto work = [&] {
+    while (!stop.load(std::memory_order_relaxed)) {
+      const int x0 = next.fetch_add(s.strip_columns);
+      if (x0 >= width) return;
+      const int x1 = std::min(width, x0 + s.strip_columns);
+      try {
+        body(x0, x1);
+      } catch (...) {
+        failed = true;
+        stop = true;
+        return;
+      }
+      if (progress) {
+        // One lock around the count and the check keeps the percentage rising in order.
+        std::lock_guard lock(done_mutex);
+        done += x1 - x0;
+        if (!progress->Step(done - 1, width, scale)) stop = true;
+      }
+    }
+  };
+
+  if (s.threads == 1) {
+    work();
+  } else {
+    std::vector<std::jthread> pool;
+    try {
+      pool.reserve(static_cast<size_t>(s.threads - 1));
+      for (int i = 1; i < s.threads; ++i) pool.emplace_back(work);
+    } catch (...) {
+      // Fewer threads than hoped for: the ones that started and this one share the strips.
+    }
+    work();
+  }  // the pool joins here, before anything is reported
+  return !stop.load() && !failed.load();
+}
+
+FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilterSpec& spec) {
+  progress.Begin(true);
+  try {
+    const DataGrid& grid = view.Grid();
+    std::optional<CorrectedAspectDataGrid> resolved;
+    const DataGrid* input = &grid;
+    if (spec.square_readings && grid.read_per_h_unit_adj != grid.read_per_v_unit_adj) {
+      resolved.emplace(grid);
+      input = &*resolved;
+    }
+    if (!input->HasCells()) {
+      progress.Abort();
+      return FilterOutcome::kAborted;
+    }
+    if (spec.prepare) spec.prepare(*input, progress);
+
+    DataGrid result;
+    if (!result.Allocate(input->Width(), input->Height())) {
+      progress.Abort();
+      return FilterOutcome::kAborted;
+    }
+    result.read_per_h_unit = input->read_per_h_unit;
+    result.read_per_v_unit = input->read_per_v_unit;
+    result.read_per_h_unit_adj = input->read_per_h_unit_adj;
+    result.read_per_v_unit_adj = input->read_per_v_unit_adj;
+
+    const int scale = view.Settings().auto_recalc ? 60 : 80;
+    const bool completed = ForEachColumnStrip(input->Width(), input->Height(), spec.split, &progress, scale,
+                                              [&](int x0, int x1) { spec.columns(*input, result, x0, x1); });
+    // A stop asked for after the last check is still honoured: nothing has been touched yet.
+    if (!completed || !progress.EndInterruptible(scale)) {
+      progress.Abort();
+      return FilterOutcome::kAborted;
+    }
+    const ResultPlacement placement = !resolved             ? ResultPlacement::kCopy
+                                      : spec.leave_resolved ? ResultPlacement::kLeaveResolved
+                                                            : ResultPlacement::kResampleBack;
+    view.CommitFilterResult(result, placement, spec.history_line, &progress);
+  } catch (const std::bad_alloc&) {
+    // Only the snapshot can run out of memory once the result exists; the view's grid and
+    // history are still as they were.
+    progress.Abort();
+    return FilterOutcome::kAborted;
+  }
+  progress.Finish();
+  return FilterOutcome::kFinished;
+}
+
+}  // namespace tervalon

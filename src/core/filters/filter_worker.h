@@ -1,0 +1,59 @@
+#pragma once
+// What every worker filter shares: the worker routine's skeleton (result grid, a stop check after
+// each outer step, the 60 / 80 split of the percentage, then snapshot, history line, copy-back and
+// display recalculation through the view model), resolved readings for the filters that need
+// square ones, and the split of the outer loop over columns into strips that several threads may
+// compute at once where the result cannot depend on the order.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/filters/filter_progress.h"
+
+namespace tervalon {
+
+class DataGrid;
+class MainViewModel;
+
+// How the outer loop (x, the columns) is cut up. 0 chooses from the grid's size: small grids run
+// column by column on the calling thread (a stop check after every x); large ones in strips of
+// columns over several threads (a stop check after every strip).
+struct ColumnSplit {
+  int threads = 0;
+  int strip_columns = 0;
+};
+
+// Runs body(x0, x1) for strips [x0, x1) covering 0 .. width - 1, each strip exactly once. After
+// each strip the stop check runs (when `progress` is given): percent = (columns done - 1) /
+// width x `scale`, so that a grid walked column by column shows exactly x / width x scale after
+// column x. Gives false when a stop was asked for (the remaining strips are not begun; strips
+// under way finish first) or when a body threw; the caller then leaves everything as it was.
+bool ForEachColumnStrip(int width, int height, const ColumnSplit& split, FilterProgress* progress, int scale,
+                        const std::function<void(int x0, int x1)>& body);
+
+// The cells per grid below which a filter runs column by column on one thread.
+inline constexpr int64_t kParallelCells = 1 << 16;
+
+struct WorkerFilterSpec {
+  std::string history_line;
+  // Compute on square readings: when the grid's adjusted readings per unit differ, work on a
+  // CorrectedAspectDataGrid of it; then either keep the resolved result (leave_resolved) or map
+  // it back into the view grid's own cells.
+  bool square_readings = false;
+  bool leave_resolved = false;
+  // Runs once on the grid worked on, before its columns (e.g. the grid mean); may move the
+  // percentage. Optional.
+  std::function<void(const DataGrid& input, FilterProgress& progress)> prepare;
+  // Computes the result's columns [x0, x1) from `input`. Called for disjoint strips, possibly
+  // from several threads at once; reads only `input` and writes only those columns of `result`.
+  std::function<void(const DataGrid& input, DataGrid& result, int x0, int x1)> columns;
+  ColumnSplit split;
+};
+
+// The worker routine of a filter. Ends with `progress` at Finished (the view changed, with its
+// snapshot and history line) or Aborted (stopped, no cells, no memory: the view, its history and
+// its undo stack exactly as they were).
+FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilterSpec& spec);
+
+}  // namespace tervalon

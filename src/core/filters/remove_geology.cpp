@@ -1,0 +1,212 @@
+#include "core/filters/remove_geology.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "core/display/main_view_model.h"
+#include "core/model/data_grid.h"
+
+namespace tervalon {
+
+namespace {
+
+// Row prefix sums over the columns x0 - pad .. x1 + pad - 1 of every row, with `pad` rows of
+// zeros above and below, so that no disc reaching past an edge needs a test. Each entry packs
+// sum x 65536 + count: the count of a disc (at most 441) never reaches the sum's bits, and a sum
+// (at most 32787 readings of 32 bits) stays well inside 63 bits.
+class StripPrefix {
+ public:
+  StripPrefix(const DataGrid& grid, int x0, int x1, int pad)
+      : pad_(pad), first_x_(x0 - pad), stride_(static_cast<size_t>(x1 - x0 + 2 * pad + 1)) {
+    const int width = grid.Width();
+    const int height = grid.Height();
+    table_.assign(stride_ * static_cast<size_t>(height + 2 * pad), 0);
+    const DataPoint* cells = grid.Cells().data();
+    const int xa = std::max(first_x_, 0);
+    const int xb = std::min(x1 + pad, width);  // exclusive
+    for (int y = 0; y < height; ++y) {
+      int64_t* row = &table_[stride_ * static_cast<size_t>(y + pad)];
+      const DataPoint* src = cells + static_cast<size_t>(width) * static_cast<size_t>(y);
+      int64_t run = 0;
+      size_t j = 0;
+      for (int x = first_x_; x < xa; ++x) row[++j] = 0;
+      for (int x = xa; x < xb; ++x) {
+        const DataPoint& p = src[x];
+        if (p.state == kCellValid) run += int64_t{p.value} * 65536 + 1;
+        row[++j] = run;
+      }
+      for (int x = xb; x < x1 + pad; ++x) row[++j] = run;
+    }
+  }
+
+  // Packed sum and count of row y (may lie in the padding), columns x - w .. x + w.
+  int64_t Segment(int x, int y, int w) const {
+    const int64_t* row = &table_[stride_ * static_cast<size_t>(y + pad_)];
+    return row[x + w + 1 - first_x_] - row[x - w - first_x_];
+  }
+
+  // Packed sum and count of the disc of `widths` around (x, y), the centre included.
+  int64_t Disc(int x, int y, std::span<const int8_t> widths) const {
+    const int r = static_cast<int>(widths.size()) - 1;
+    int64_t total = Segment(x, y, widths[0]);
+    for (int dy = 1; dy <= r; ++dy) total += Segment(x, y - dy, widths[dy]) + Segment(x, y + dy, widths[dy]);
+    return total;
+  }
+
+ private:
+  int pad_;
+  int first_x_;
+  size_t stride_;
+  std::vector<int64_t> table_;
+};
+
+inline int64_t PackedOf(const DataPoint& p) {
+  return p.state == kCellValid ? int64_t{p.value} * 65536 + 1 : 0;
+}
+
+inline int64_t CountOf(int64_t packed) {
+  return packed & 0xFFFF;
+}
+
+inline int64_t SumOf(int64_t packed) {
+  return (packed - CountOf(packed)) / 65536;
+}
+
+// sum / count truncated toward zero, through a double: |sum| < 2^41 and count <= 441, so the
+// correctly rounded quotient lies within 2^-11 of the exact one while a non-integral exact
+// quotient lies at least 1/441 from the next integer; truncating either gives the same integer.
+inline int32_t MeanOf(int64_t packed) {
+  const int64_t count = CountOf(packed);
+  if (count == 0) return 0;
+  return static_cast<int32_t>(static_cast<double>(SumOf(packed)) / static_cast<double>(count));
+}
+
+int ClampRadius(int radius) {
+  return std::clamp(radius, kMinGeologyRadius, kMaxGeologyRadius);
+}
+
+}  // namespace
+
+std::string GeologyHistoryLine(int radius) {
+  return "Remove Geology:  Sample Radius=" + std::to_string(radius);
+}
+
+void RemoveGeologyColumns(const DataGrid& input, DataGrid& result, int radius, int32_t mean, int x0, int x1) {
+  const std::span<const int8_t> widths = DiscMaskWidths(radius);
+  const int width = input.Width();
+  const int height = input.Height();
+  const DataPoint* in = input.Cells().data();
+  DataPoint* out = result.Cells().data();
+  if (widths.empty()) {
+    // No disc: D is 0 everywhere.
+    for (int y = 0; y < height; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const size_t i = static_cast<size_t>(x) + static_cast<size_t>(width) * static_cast<size_t>(y);
+        out[i].state = in[i].state;
+        out[i].value = in[i].state == kCellValid
+                           ? static_cast<int32_t>(static_cast<uint32_t>(in[i].value) + static_cast<uint32_t>(mean))
+                           : 0;
+      }
+    }
+    return;
+  }
+  const StripPrefix prefix(input, x0, x1, radius);
+  for (int y = 0; y < height; ++y) {
+    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
+    for (int x = x0; x < x1; ++x) {
+      const DataPoint& cell = in[row + static_cast<size_t>(x)];
+      DataPoint& target = out[row + static_cast<size_t>(x)];
+      target.state = cell.state;
+      if (cell.state != kCellValid) {
+        target.value = 0;
+        continue;
+      }
+      const int32_t d = MeanOf(prefix.Disc(x, y, widths) - PackedOf(cell));
+      // v + M - D in 32 bits, no clamping: wraps as the 32-bit arithmetic it stands for.
+      target.value = static_cast<int32_t>(static_cast<uint32_t>(cell.value) + static_cast<uint32_t>(mean) -
+                                          static_cast<uint32_t>(d));
+    }
+  }
+}
+
+FilterOutcome RunRemoveGeology(MainViewModel& view, const GeologyParams& params, FilterProgress& progress,
+                               const ColumnSplit& split) {
+  const int radius = ClampRadius(params.radius);
+  int32_t mean = 0;
+  WorkerFilterSpec spec;
+  spec.history_line = GeologyHistoryLine(radius);
+  spec.square_readings = true;
+  spec.leave_resolved = params.leave_resolved;
+  spec.prepare = [&mean](const DataGrid& input, FilterProgress& p) {
+    mean = input.MeanOfValid().mean;
+    p.SetPercent(10);
+  };
+  spec.columns = [&](const DataGrid& input, DataGrid& result, int x0, int x1) {
+    RemoveGeologyColumns(input, result, radius, mean, x0, x1);
+  };
+  spec.split = split;
+  return RunWorkerFilter(view, progress, spec);
+}
+
+FilterOutcome RunRadiusAnalysis(const DataGrid& grid, FilterProgress& progress, RadiusAnalysis& out,
+                                const ColumnSplit& split) {
+  progress.Begin(true);
+  out = {};
+  std::mutex total_mutex;
+  int64_t k_sum = 0, cells = 0;
+  bool completed = false;
+  try {
+    std::span<const int8_t> masks[kMaxGeologyRadius + 1];
+    for (int k = 1; k <= kMaxGeologyRadius; ++k) masks[k] = DiscMaskWidths(k);
+    const int width = grid.Width();
+    const DataPoint* in = grid.Cells().data();
+    completed = ForEachColumnStrip(width, grid.Height(), split, &progress, 100, [&](int x0, int x1) {
+      const StripPrefix prefix(grid, x0, x1, kMaxGeologyRadius);
+      int64_t strip_sum = 0, strip_cells = 0;
+      for (int y = 0; y < grid.Height(); ++y) {
+        const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
+        for (int x = x0; x < x1; ++x) {
+          const DataPoint& cell = in[row + static_cast<size_t>(x)];
+          if (cell.state != kCellValid) continue;
+          const int64_t a = cell.value;
+          const int64_t self = PackedOf(cell);
+          int best_k = 1;
+          int64_t best = -1;
+          for (int k = 1; k <= kMaxGeologyRadius; ++k) {
+            const int64_t distance = std::llabs(a - MeanOf(prefix.Disc(x, y, masks[k]) - self));
+            if (best < 0 || distance < best) {
+              best = distance;
+              best_k = k;
+            }
+          }
+          strip_sum += best_k;
+          ++strip_cells;
+        }
+      }
+      std::lock_guard lock(total_mutex);
+      k_sum += strip_sum;
+      cells += strip_cells;
+    });
+  } catch (const std::bad_alloc&) {
+    completed = false;
+  }
+  if (!completed) {
+    progress.Abort();
+    return FilterOutcome::kAborted;
+  }
+  out.cells = cells;
+  if (cells > 0) out.suggestion = static_cast<int>(static_cast<double>(k_sum) / static_cast<double>(cells) + 0.5);
+  progress.Finish();
+  return FilterOutcome::kFinished;
+}
+
+int GeologyDialogRadius(const RadiusAnalysis& analysis) {
+  if (!analysis.suggestion || *analysis.suggestion < kMinGeologyRadius || *analysis.suggestion > kMaxGeologyRadius)
+    return kDefaultGeologyRadius;
+  return *analysis.suggestion;
+}
+
+}  // namespace tervalon
