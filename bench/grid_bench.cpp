@@ -2,7 +2,8 @@
 // baseline in the same run:
 //   writing a ".srd" file        against writing the same number of bytes plainly;
 //   reading it                   against counting the lines of the same file;
-//   AutoRange at 95 percent      against std::sort of the same readings;
+//   AutoRange at 95 percent      against one pass summing every cell's value of the same grid
+//                                (and against std::sort of the same readings);
 //   a whole NextInOrder walk     against a plain loop over the cells.
 // The ratios and the memory of the grid are printed after the table.
 #include <benchmark/benchmark.h>
@@ -148,6 +149,17 @@ void BM_AutoRange95(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoRange95)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One pass over the same cells: the least any whole-grid statistic can cost.
+void BM_MemoryPass(benchmark::State& state) {
+  const DataGrid& g = AllValid();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const DataPoint& p : g.Cells()) sum += p.value;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_MemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Collecting the valid readings and sorting them, as the plain algorithm would.
 void BM_SortValues(benchmark::State& state) {
   const DataGrid& g = AllValid();
@@ -207,6 +219,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     const std::pair<const char*, const char*> pairs[] = {{"BM_WriteSrd", "BM_PlainWrite"},
                                                          {"BM_ReadSrd", "BM_PlainLineCount"},
+                                                         {"BM_AutoRange95", "BM_MemoryPass"},
                                                          {"BM_AutoRange95", "BM_SortValues"},
                                                          {"BM_WalkAll", "BM_PlainCellLoop"}};
     std::printf("\nRatios (real time, same run):\n");
