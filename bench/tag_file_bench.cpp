@@ -1,27 +1,58 @@
-// Reading a 16-million-line grid section with TagFile::ReadTag against counting the same file's
-// lines with a plain buffered read.
+// Reading a 16-million-line grid section with TagFile::ReadTag, and a whole GRIDDATA section with
+// DataGrid::ReadGridSection, against counting the same file's lines with a plain buffered read.
+// The sample file is written afresh into a temporary folder of this run and removed at the end.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "bench_ratio.h"
+#include "core/model/data_grid.h"
 #include "core/model/tag_file.h"
 
 namespace {
 
 constexpr long kLines = 16'000'000;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 4000;
+static_assert(long{kWidth} * kHeight == kLines);
+
+// A folder of this run's own, removed when the program ends.
+struct RunFolder {
+  std::filesystem::path path;
+  RunFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-tagfile-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 
 const std::filesystem::path& SampleFile() {
+  static const RunFolder folder;
   static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / "tervalon-bench-tagfile.srd";
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) > 100'000'000) return p;  // kept from an earlier run
+    if (folder.path.empty()) return std::filesystem::path();
+    auto p = folder.path / "sample.srd";
     std::FILE* f = std::fopen(p.c_str(), "wb");
-    std::fputs("<TERVALONRESDATA>\r\n<GRIDDATA>\r\n", f);
-    for (long i = 0; i < kLines; ++i) std::fprintf(f, "%ld\t%d\r\n", (i * 7919) % 200000 - 100000, int(i % 3 == 0));
+    if (!f) return std::filesystem::path();
+    std::fprintf(f, "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n<GRIDWIDTH>%d</GRIDWIDTH>\r\n<GRIDHEIGHT>%d</GRIDHEIGHT>\r\n",
+                 kWidth, kHeight);
+    // Readings of every sign and length, with invalid and empty cells among them.
+    for (long i = 0; i < kLines; ++i) {
+      if (i % 997 == 0)
+        std::fputs("X\r\n", f);
+      else if (i % 991 == 0)
+        std::fputs("x\r\n", f);
+      else
+        std::fprintf(f, "%ld\r\n", (i * 7919) % 200000 - 100000);
+    }
     std::fputs("</GRIDDATA>\r\n</TERVALONRESDATA>\r\n", f);
-    std::fclose(f);
+    if (std::fclose(f) != 0) return std::filesystem::path();
     return p;
   }();
   return path;
@@ -33,7 +64,10 @@ void ReadAllLines(benchmark::State& state) {
   const auto& path = SampleFile();
   for (auto _ : state) {
     tervalon::TagFile f;
-    f.Open(path, "TERVALONRESDATA", 'r');
+    if (!f.Open(path, "TERVALONRESDATA", 'r')) {
+      state.SkipWithError("no sample file");
+      break;
+    }
     Text name, value;
     long data = 0;
     for (;;) {
@@ -58,11 +92,32 @@ void BM_ReadTagView(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTagView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole section into a grid, as opening a geophysics data file does.
+void BM_ReadGridSection(benchmark::State& state) {
+  const auto& path = SampleFile();
+  for (auto _ : state) {
+    tervalon::TagFile f;
+    std::string name, value;
+    if (!f.Open(path, "TERVALONRESDATA", 'r') || f.ReadTag(name, value) != tervalon::TagKind::SectionOpen) {
+      state.SkipWithError("no sample file");
+      break;
+    }
+    tervalon::DataGrid g;
+    if (!g.ReadGridSection(f) || g.Width() != kWidth || g.Height() != kHeight) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(g.Cells().data());
+  }
+}
+BENCHMARK(BM_ReadGridSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlainLineCount(benchmark::State& state) {
   const auto& path = SampleFile();
   std::string buf(1 << 18, '\0');
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("no sample file");
+      break;
+    }
     long lines = 0;
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
@@ -70,6 +125,7 @@ void BM_PlainLineCount(benchmark::State& state) {
         ++lines;
     }
     std::fclose(f);
+    if (lines != kLines + 6) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(lines);
   }
 }
@@ -77,4 +133,6 @@ BENCHMARK(BM_PlainLineCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-TERVALON_BENCH_MAIN({{"BM_ReadTag", "BM_PlainLineCount"}, {"BM_ReadTagView", "BM_PlainLineCount"}})
+TERVALON_BENCH_MAIN({{"BM_ReadTag", "BM_PlainLineCount"},
+                     {"BM_ReadTagView", "BM_PlainLineCount"},
+                     {"BM_ReadGridSection", "BM_PlainLineCount"}})

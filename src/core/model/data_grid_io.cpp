@@ -26,6 +26,23 @@ int32_t ParseReading(std::string_view text) {
   }
   return negative ? -v : v;
 }
+
+// The cell of one data line: "X" invalid, "x" empty, anything else a reading.
+DataPoint CellOfLine(std::string_view value) {
+  DataPoint p;
+  if (!value.empty() && value[0] == 'X') {
+    p.state = kCellInvalid;
+  } else if (!value.empty() && value[0] == 'x') {
+    p.state = kCellEmpty;
+  } else {
+    p.value = ParseReading(value);
+    p.state = kCellValid;
+  }
+  return p;
+}
+
+// Data lines taken from the file's buffer at a time once the size is known.
+constexpr size_t kLineBatch = 1024;
 }  // namespace
 
 bool DataGrid::WriteGridSection(TagFile& file) const {
@@ -68,23 +85,30 @@ bool DataGrid::ReadGridSection(TagFile& file) {
   // Reserved at once up to this many cells (untouched reserved memory costs nothing); beyond it the
   // cells grow with the lines actually read.
   constexpr size_t kFirstChunk = size_t{1} << 25;
+  auto make_room = [&] {
+    if (cells.size() == cells.capacity()) cells.reserve(std::min(total, std::max(kFirstChunk, 2 * cells.size())));
+  };
+  std::string_view batch[kLineBatch];
 
   try {
     for (;;) {
+      // The fast path: runs of data lines while cells are still missing. It never takes more lines
+      // than the size allows, so a surplus line, like every other line, comes through ReadTag.
+      if (sized && cells.size() < total) {
+        const size_t taken = file.ReadDataLines(batch, std::min(kLineBatch, total - cells.size()));
+        if (taken > 0) {
+          for (size_t i = 0; i < taken; ++i) {
+            make_room();
+            cells.push_back(CellOfLine(batch[i]));
+          }
+          continue;
+        }
+      }
       switch (file.ReadTag(name, value)) {
         case TagKind::DataLine: {
           if (!sized || cells.size() >= total) return false;
-          if (cells.size() == cells.capacity()) cells.reserve(std::min(total, std::max(kFirstChunk, 2 * cells.size())));
-          DataPoint p;
-          if (!value.empty() && value[0] == 'X') {
-            p.state = kCellInvalid;
-          } else if (!value.empty() && value[0] == 'x') {
-            p.state = kCellEmpty;
-          } else {
-            p.value = ParseReading(value);
-            p.state = kCellValid;
-          }
-          cells.push_back(p);
+          make_room();
+          cells.push_back(CellOfLine(value));
           break;
         }
         case TagKind::Element: {

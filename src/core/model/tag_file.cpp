@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -217,6 +218,63 @@ bool TagFile::ReadLineSlow(std::string_view& line) {
       return true;
     }
     if (eof_ && end_ == begin_) return false;
+  }
+}
+
+namespace {
+// Index of the first LF among the first `limit` bytes, or `limit` when there is none. Data lines
+// are a few bytes long, so eight bytes are looked at a time (a call to memchr per line costs more).
+inline size_t LineEndWithin(const char* p, size_t limit) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    for (; i + 8 <= limit; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const uint64_t x = w ^ (kOnes * '\n');
+      // The lowest set bit marks the first zero byte of x, the first LF.
+      if (const uint64_t t = (x - kOnes) & ~x & (kOnes * 0x80)) return i + (std::countr_zero(t) >> 3);
+    }
+  }
+  while (i < limit && p[i] != '\n') ++i;
+  return i;
+}
+}  // namespace
+
+// The data lines of a grid section are nearly all there is in a large file: they are taken here in
+// runs, straight from the buffer, with the checks ReadLine and Classify make on a data line (a line
+// end within the raw limit, no '<' first, no more than kMaxValue characters after the CR is taken
+// off). Anything else is left unread for ReadTag.
+size_t TagFile::ReadDataLines(std::string_view* lines, size_t max) {
+  if (fd_ < 0 || writing_ || max == 0) return 0;
+  constexpr size_t kMaxRaw = kMaxLine + 2;
+  for (int refilled = 0;; ++refilled) {
+    const char* const base = buffer_.data();
+    size_t pos = begin_;
+    size_t taken = 0;
+    bool need_more = false;  // stopped at a line not yet whole in the buffer
+    while (taken < max) {
+      const char* start = base + pos;
+      const size_t avail = end_ - pos;
+      const size_t limit = avail < kMaxRaw ? avail : kMaxRaw;
+      size_t len = LineEndWithin(start, limit);
+      if (len == limit) {  // not whole in the buffer, or too long for any line
+        need_more = avail < kMaxRaw;
+        break;
+      }
+      size_t text = len;
+      if (text > 0 && start[text - 1] == '\r') --text;
+      if (text > kMaxValue || (text > 0 && start[0] == '<')) break;
+      lines[taken++] = std::string_view(start, text);
+      pos += len + 1;
+    }
+    if (taken > 0 || !need_more || refilled > 0 || eof_) {
+      line_number_ += taken;
+      begin_ = pos;
+      return taken;
+    }
+    // The next line is not whole in the buffer: once more after a refill.
+    if (!Fill()) return 0;
   }
 }
 

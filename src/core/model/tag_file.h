@@ -50,6 +50,13 @@ class TagFile {
   // The same without copying: the views point into the read buffer and stay valid until the next
   // read or Close. Readers of large sections (grid data) use this form.
   TagKind ReadTag(std::string_view& name, std::string_view& value);
+  // Reading large sections: takes up to `max` consecutive data lines held whole in the read buffer
+  // (refilled first when it holds no whole line), each stored in `lines` as ReadTag's view form
+  // would give its value. Stops before the first line that is anything else, longer than a data
+  // line may be, or not yet whole; ReadTag then reads and classifies that line as always, so a
+  // reader that falls back to ReadTag whenever this gives 0 sees exactly what ReadTag alone gives.
+  // The views stay valid until the next read. Gives the number of lines taken.
+  size_t ReadDataLines(std::string_view* lines, size_t max);
 
   // One line of the given kind. Elements need a name and a value within the limits and free of
   // '<' and line breaks; data lines may hold CR LF pairs (stored as CR CR LF, each piece within the
