@@ -95,6 +95,18 @@ TEST(CliGrid, ShowPrintsTheRecord) {
   EXPECT_EQ(w.out, "(2,1)\n(1,0)\n");
 }
 
+// A start point that is no corner is shown by its number, once.
+TEST(CliGrid, ShowNamesAStartPointThatIsNoCorner) {
+  TempDir dir;
+  std::string bytes = kFile;
+  bytes.replace(bytes.find("<STARTPOINT>1</STARTPOINT>"), 26, "<STARTPOINT>7</STARTPOINT>");
+  WriteBytes(dir / "g.srd", bytes);
+  auto r = RunCli({"grid", "show", (dir / "g.srd").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\nData order: start point 7, along y, zig-zag, sensors 1, spacing 0\n"), std::string::npos)
+      << r.out;
+}
+
 TEST(CliGrid, Failures) {
   TempDir dir;
   WriteBytes(dir / "bad.srd", "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n1\r\n</GRIDDATA>\r\n</TERVALONRESDATA>\r\n");

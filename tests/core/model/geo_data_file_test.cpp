@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "support/temp_dir.h"
@@ -284,6 +285,7 @@ TEST(GeoDataFile, ReaderTolerance) {
     const char* what;
     std::string bytes;
     GeoDataReadResult result;
+    std::string detail;  // what a message shows after the file's message; empty on success
   };
   const std::string head = Crlf({"<TERVALONRESDATA>", "<NAME>N</NAME>"});
   const std::string grid =
@@ -292,31 +294,64 @@ TEST(GeoDataFile, ReaderTolerance) {
   const std::string end = Crlf({"</TERVALONRESDATA>"});
   const Case cases[] = {
       {"sections in any order, stray closes and elements", head + grid + Crlf({"</FOO>", "<X>1</X>"}) + order + end,
-       GeoDataReadResult::Ok},
-      {"no sections", head + end, GeoDataReadResult::Ok},
-      {"unknown section", head + Crlf({"<DISPSETTINGS>", "</DISPSETTINGS>"}) + end, GeoDataReadResult::ReadFailed},
-      {"data line at the top", head + Crlf({"12"}) + end, GeoDataReadResult::ReadFailed},
-      {"malformed line", head + Crlf({"<A>1</B>"}) + end, GeoDataReadResult::ReadFailed},
-      {"failing section", head + Crlf({"<GRIDDATA>", "1", "</GRIDDATA>"}) + end, GeoDataReadResult::ReadFailed},
-      {"no end line", head + grid, GeoDataReadResult::ReadFailed},
-      {"other root", Crlf({"<TERVALONMAP>", "</TERVALONMAP>"}), GeoDataReadResult::OpenFailed},
-      {"not tagged", "hello\r\n", GeoDataReadResult::OpenFailed},
+       GeoDataReadResult::Ok, ""},
+      {"no sections", head + end, GeoDataReadResult::Ok, ""},
+      {"unknown section", head + Crlf({"<DISPSETTINGS>", "</DISPSETTINGS>"}) + end, GeoDataReadResult::ReadFailed,
+       "f.srd: line 3: <DISPSETTINGS> is no section of a geophysics data file"},
+      {"data line at the top", head + Crlf({"12"}) + end, GeoDataReadResult::ReadFailed,
+       "f.srd: line 3: a data line outside the file's sections"},
+      {"malformed line", head + Crlf({"<A>1</B>"}) + end, GeoDataReadResult::ReadFailed,
+       "f.srd: line 3: a malformed or over-long line, or the file ends before </TERVALONRESDATA>"},
+      {"failing section", head + Crlf({"<GRIDDATA>", "1", "</GRIDDATA>"}) + end, GeoDataReadResult::ReadFailed,
+       "f.srd: line 4: the GRIDDATA section is damaged"},
+      {"failing order", head + Crlf({"<DATAORDER>", "x", "</DATAORDER>"}) + end, GeoDataReadResult::ReadFailed,
+       "f.srd: line 4: the DATAORDER section is damaged"},
+      {"no end line", head + grid, GeoDataReadResult::ReadFailed,
+       "f.srd: line 8: a malformed or over-long line, or the file ends before </TERVALONRESDATA>"},
+      {"other root", Crlf({"<TERVALONMAP>", "</TERVALONMAP>"}), GeoDataReadResult::OpenFailed,
+       "f.srd: line 1: the first line is not <TERVALONRESDATA>"},
+      {"not tagged", "hello\r\n", GeoDataReadResult::OpenFailed,
+       "f.srd: line 1: the first line is not <TERVALONRESDATA>"},
   };
   TempDir dir;
   for (const Case& c : cases) {
     WriteBytes(dir / "f.srd", c.bytes);
     GeoDataFile d = Sample();
-    EXPECT_EQ(d.Read(dir / "f.srd"), c.result) << c.what;
+    ReadError error;
+    EXPECT_EQ(d.Read(dir / "f.srd", &error), c.result) << c.what;
     if (c.result == GeoDataReadResult::Ok) {
       EXPECT_EQ(d.name, "N");
+      EXPECT_TRUE(error.Empty()) << c.what;
     } else {
       EXPECT_EQ(d.name, "Grid_1") << c.what << ": a failed read changes nothing";
       EXPECT_EQ(d.grid.Width(), 3) << c.what;
+      EXPECT_EQ(ReadErrorDetail(dir / "f.srd", error), c.detail) << c.what;
     }
   }
   GeoDataFile d;
-  EXPECT_EQ(d.Read(dir / "missing.srd"), GeoDataReadResult::OpenFailed);
-  EXPECT_EQ(d.Read(dir.path()), GeoDataReadResult::OpenFailed);
+  ReadError error;
+  EXPECT_EQ(d.Read(dir / "missing.srd", &error), GeoDataReadResult::OpenFailed);
+  EXPECT_EQ(ReadErrorDetail(dir / "missing.srd", error), "missing.srd: no such file");
+  EXPECT_EQ(d.Read(dir.path(), &error), GeoDataReadResult::OpenFailed);
+  EXPECT_EQ(error.cause, "not a regular file");
+}
+
+// The header is read by the shared reader: VERSION, NAME and PARENT in any order and place at
+// the top level; a file without VERSION is of this program's version.
+TEST(GeoDataFile, HeaderElementsAnywhereAtTheTop) {
+  TempDir dir;
+  WriteBytes(dir / "g.srd", Crlf({"<TERVALONRESDATA>", "<PARENT>Imp</PARENT>", "<GRIDDATA>", "<GRIDWIDTH>1</GRIDWIDTH>",
+                                  "<GRIDHEIGHT>1</GRIDHEIGHT>", "7", "</GRIDDATA>", "<VERSION>0.9</VERSION>",
+                                  "<NAME>Late</NAME>", "</TERVALONRESDATA>"}));
+  GeoDataFile d;
+  ASSERT_EQ(d.Read(dir / "g.srd"), GeoDataReadResult::Ok);
+  EXPECT_EQ(d.name, "Late");
+  EXPECT_EQ(d.parent, "Imp");
+  EXPECT_EQ(d.version, (FileVersion{0, 9}));
+  WriteBytes(dir / "n.srd", Crlf({"<TERVALONRESDATA>", "<NAME>N</NAME>", "</TERVALONRESDATA>"}));
+  ASSERT_EQ(d.Read(dir / "n.srd"), GeoDataReadResult::Ok);
+  EXPECT_EQ(d.version, kProgramVersion);
+  EXPECT_EQ(d.parent, "");
 }
 
 TEST(Extract, GridAndOrderFromAnyFile) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "support/run_cli.h"
@@ -26,12 +27,13 @@ std::string Lines(std::initializer_list<std::string> lines) {
 }
 
 // Reads the first section of `bytes` (after its root) with ReadImportSection.
-bool ReadSection(const TempDir& dir, const std::string& bytes, ImportData& data, FileVersion v = kProgramVersion) {
+bool ReadSection(const TempDir& dir, const std::string& bytes, ImportData& data, FileVersion v = kProgramVersion,
+                 ReadError* error = nullptr) {
   WriteBytes(dir / "r.sim", bytes);
   TagFile f;
   std::string name, value;
   if (!f.Open(dir / "r.sim", "ROOT", 'r') || f.ReadTag(name, value) != TagKind::SectionOpen) return false;
-  return data.ReadImportSection(f, v);
+  return data.ReadImportSection(f, v, error);
 }
 
 bool ReadHeader(const TempDir& dir, const std::string& body, IDHeader& h) {
@@ -242,27 +244,55 @@ TEST(ImportData, SectionReadCases) {
     std::string body;
     bool ok;
     int32_t count;
+    ReadError error;  // lines count from the root's open line
   };
+  const std::string end_inside = "a malformed or over-long line, or the file ends, inside the IMPORTDATA section";
   const Case cases[] = {
-      {"plain", head + header(0) + Lines({"1", "X", "x5"}) + close, true, 3},
-      {"fewer lines than DATACOUNT", head + Lines({"1"}) + close, true, 1},
-      {"more lines than DATACOUNT", head + Lines({"1", "2", "3", "4"}) + close, true, 4},
-      {"no DATACOUNT, an unknown element", Lines({"<ODD>1</ODD>", "12", "junk"}) + close, true, 2},
-      {"a header in the middle", head + Lines({"1"}) + header(1) + Lines({"2"}) + close, true, 2},
-      {"a header at the end", head + Lines({"1"}) + header(1) + close, true, 1},
-      {"a header at the wrong start", head + Lines({"1"}) + header(0) + Lines({"2"}) + close, false, 0},
-      {"a header that fails", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "7", "</IDHEADER>"}) + close, false,
-       0},
-      {"a header closed wrongly", head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "</OTHER>"}) + close, false, 0},
-      {"an unknown nested section", head + Lines({"1", "<INNER>", "2", "</INNER>", "3"}) + close, false, 0},
-      {"a wrong close", head + Lines({"1", "</GRIDDATA>"}) + "</ROOT>\r\n", false, 0},
-      {"the document end", head + Lines({"1"}) + "</ROOT>\r\n", false, 0},
-      {"the end of the file", head + Lines({"1"}), false, 0},
-      {"a malformed line", head + Lines({"1", "<A>1</B>", "2"}) + close, false, 0},
+      {"plain", head + header(0) + Lines({"1", "X", "x5"}) + close, true, 3, {}},
+      {"fewer lines than DATACOUNT", head + Lines({"1"}) + close, true, 1, {}},
+      {"more lines than DATACOUNT", head + Lines({"1", "2", "3", "4"}) + close, true, 4, {}},
+      {"no DATACOUNT, an unknown element", Lines({"<ODD>1</ODD>", "12", "junk"}) + close, true, 2, {}},
+      {"a header in the middle", head + Lines({"1"}) + header(1) + Lines({"2"}) + close, true, 2, {}},
+      {"a header at the end", head + Lines({"1"}) + header(1) + close, true, 1, {}},
+      {"a header at the wrong start",
+       head + Lines({"1"}) + header(0) + Lines({"2"}) + close,
+       false,
+       0,
+       {9, "a block header that starts at reading 0 follows 1 readings"}},
+      {"a header that fails",
+       head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "7", "</IDHEADER>"}) + close,
+       false,
+       0,
+       {8, "a data line inside an IDHEADER section"}},
+      {"a header closed wrongly",
+       head + Lines({"<IDHEADER>", "<STARTPOS>0</STARTPOS>", "</OTHER>"}) + close,
+       false,
+       0,
+       {8, "</OTHER> where </IDHEADER> was expected"}},
+      {"an unknown nested section",
+       head + Lines({"1", "<INNER>", "2", "</INNER>", "3"}) + close,
+       false,
+       0,
+       {9, "</INNER> where </IMPORTDATA> was expected"}},
+      {"a wrong close",
+       head + Lines({"1", "</GRIDDATA>"}) + "</ROOT>\r\n",
+       false,
+       0,
+       {7, "</GRIDDATA> where </IMPORTDATA> was expected"}},
+      {"the document end",
+       head + Lines({"1"}) + "</ROOT>\r\n",
+       false,
+       0,
+       {7, "the file's end line comes before the IMPORTDATA section is closed"}},
+      {"the end of the file", head + Lines({"1"}), false, 0, {7, end_inside}},
+      {"a malformed line", head + Lines({"1", "<A>1</B>", "2"}) + close, false, 0, {7, end_inside}},
   };
   for (const Case& c : cases) {
     ImportData d;
-    EXPECT_EQ(ReadSection(dir, open + c.body, d), c.ok) << c.what;
+    ReadError error;
+    EXPECT_EQ(ReadSection(dir, open + c.body, d, kProgramVersion, &error), c.ok) << c.what;
+    EXPECT_EQ(error.line, c.error.line) << c.what;
+    EXPECT_EQ(error.cause, c.error.cause) << c.what;
     EXPECT_EQ(d.ReadingCount(), c.count) << c.what;  // 0 after a failure: nothing partly read is kept
     if (!c.ok) {
       EXPECT_EQ(d.HeaderCount(), 0) << c.what;
@@ -379,14 +409,19 @@ TEST(ImportData, ReadImportFileOutsideTheDocument) {
     std::string bytes;  // empty: no file
     bool ok;
     std::string message;
+    std::string detail;  // the file and the cause, in the message or from the error
   };
   const Case cases[] = {
-      {"missing file", "", false, "Error reading Import Data"},
-      {"another root", "<TERVALONMAP>\r\n" + good + "</TERVALONMAP>\r\n", false, "Error reading Import Data"},
-      {"no import section", head + "</TERVALONIMPORT>\r\n", false, ""},
-      {"only a failing section", head + bad + "</TERVALONIMPORT>\r\n", false, ""},
-      {"no end", head, false, ""},
-      {"a failing section passed over", head + bad + good + "</TERVALONIMPORT>\r\n", true, ""},
+      {"missing file", "", false, "Error reading Import Data", "i.sim: no such file"},
+      {"another root", "<TERVALONMAP>\r\n" + good + "</TERVALONMAP>\r\n", false, "Error reading Import Data",
+       "i.sim: line 1: the first line is not <TERVALONIMPORT>"},
+      {"no import section", head + "</TERVALONIMPORT>\r\n", false, "",
+       "i.sim: line 3: the file has no IMPORTDATA section"},
+      {"only a failing section", head + bad + "</TERVALONIMPORT>\r\n", false, "",
+       "i.sim: line 5: </OTHER> where </IMPORTDATA> was expected"},
+      {"no end", head, false, "",
+       "i.sim: line 3: a malformed or over-long line, or the file ends, before an IMPORTDATA section"},
+      {"a failing section passed over", head + bad + good + "</TERVALONIMPORT>\r\n", true, "", "i.sim"},
   };
   for (const Case& c : cases) {
     if (c.bytes.empty()) {
@@ -396,8 +431,11 @@ TEST(ImportData, ReadImportFileOutsideTheDocument) {
     }
     RecordingPrompter p;
     ImportData d = Sample();
-    EXPECT_EQ(ReadImportFile(dir / "i.sim", d, p), c.ok) << c.what;
+    ReadError error;
+    EXPECT_EQ(ReadImportFile(dir / "i.sim", d, p, nullptr, &error), c.ok) << c.what;
     EXPECT_EQ(p.Last(), c.message) << c.what;
+    EXPECT_EQ(ReadErrorDetail(dir / "i.sim", error), c.detail) << c.what;
+    if (!c.message.empty()) EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
     EXPECT_LE(p.Entries().size(), 1u) << c.what;
     EXPECT_EQ(d.ReadingCount(), c.ok ? 1 : 3) << c.what;  // a failed read leaves the record alone
   }

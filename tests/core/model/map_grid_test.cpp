@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <random>
 
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "support/run_cli.h"
@@ -18,12 +19,12 @@ using test::TempDir;
 using test::WriteBytes;
 
 // Reads the first section of `bytes` (after its root) with ReadMapSection.
-bool ReadSection(const TempDir& dir, const std::string& bytes, MapGrid& map) {
+bool ReadSection(const TempDir& dir, const std::string& bytes, MapGrid& map, ReadError* error = nullptr) {
   WriteBytes(dir / "r.smp", bytes);
   TagFile f;
   std::string name, value;
   if (!f.Open(dir / "r.smp", "ROOT", 'r') || f.ReadTag(name, value) != TagKind::SectionOpen) return false;
-  return map.ReadMapSection(f);
+  return map.ReadMapSection(f, error);
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -148,34 +149,67 @@ TEST(MapGrid, SectionReadCases) {
     const char* what;
     std::string body;
     bool ok;
+    ReadError error;  // lines count from the root's open line
   };
   const Case cases[] = {
-      {"nine lines", sizes + cells(9) + close, true},
+      {"nine lines", sizes + cells(9) + close, true, {}},
       {"height first, unknown element, repeated size",
        Lines({"<MAPHEIGHT>3</MAPHEIGHT>", "<ODD>1</ODD>"}) + Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(4) +
            Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(5) + close,
-       true},
-      {"eight lines", sizes + cells(8) + close, false},
-      {"ten lines", sizes + cells(10) + close, false},
-      {"data before the sizes", cells(1) + sizes + cells(8) + close, false},
+       true,
+       {}},
+      {"eight lines", sizes + cells(8) + close, false, {13, "8 map cells where 3 x 3 need 9"}},
+      {"ten lines", sizes + cells(10) + close, false, {14, "more map cells than 3 x 3"}},
+      {"data before the sizes",
+       cells(1) + sizes + cells(8) + close,
+       false,
+       {3, "a map cell before the map's width and height"}},
       {"data between the sizes",
-       Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(1) + Lines({"<MAPHEIGHT>3</MAPHEIGHT>"}) + cells(8) + close, false},
-      {"no height", Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + close, false},
-      {"zero size", Lines({"<MAPWIDTH>0</MAPWIDTH>", "<MAPHEIGHT>3</MAPHEIGHT>"}) + close, false},
-      {"negative size", Lines({"<MAPWIDTH>-3</MAPWIDTH>", "<MAPHEIGHT>-3</MAPHEIGHT>"}) + cells(9) + close, false},
-      {"size changed after the cells exist", sizes + cells(3) + Lines({"<MAPWIDTH>4</MAPWIDTH>"}) + cells(9) + close,
-       false},
-      {"a wrong close", sizes + cells(9) + "</GRIDDATA>\r\n</ROOT>\r\n", false},
-      {"a nested section", sizes + cells(4) + Lines({"<INNER>", "</INNER>"}) + cells(5) + close, false},
-      {"the document end", sizes + cells(9) + "</ROOT>\r\n", false},
-      {"the end of the file", sizes + cells(9), false},
-      {"a malformed line", sizes + cells(4) + "<X>1</Y>\r\n" + cells(5) + close, false},
+       Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + cells(1) + Lines({"<MAPHEIGHT>3</MAPHEIGHT>"}) + cells(8) + close,
+       false,
+       {4, "a map cell before the map's width and height"}},
+      {"no height", Lines({"<MAPWIDTH>3</MAPWIDTH>"}) + close, false, {4, "the map has no width and height"}},
+      {"zero size",
+       Lines({"<MAPWIDTH>0</MAPWIDTH>", "<MAPHEIGHT>3</MAPHEIGHT>"}) + close,
+       false,
+       {5, "the map has no width and height"}},
+      {"negative size",
+       Lines({"<MAPWIDTH>-3</MAPWIDTH>", "<MAPHEIGHT>-3</MAPHEIGHT>"}) + cells(9) + close,
+       false,
+       {4, "map size -3 x -3 is not positive"}},
+      {"size changed after the cells exist",
+       sizes + cells(3) + Lines({"<MAPWIDTH>4</MAPWIDTH>"}) + cells(9) + close,
+       false,
+       {8, "MAPWIDTH 4 differs from the size already read"}},
+      {"a wrong close",
+       sizes + cells(9) + "</GRIDDATA>\r\n</ROOT>\r\n",
+       false,
+       {14, "</GRIDDATA> where </MAPGRID> was expected"}},
+      {"a nested section",
+       sizes + cells(4) + Lines({"<INNER>", "</INNER>"}) + cells(5) + close,
+       false,
+       {9, "<INNER> inside the MAPGRID section"}},
+      {"the document end",
+       sizes + cells(9) + "</ROOT>\r\n",
+       false,
+       {14, "the file's end line comes before the MAPGRID section is closed"}},
+      {"the end of the file",
+       sizes + cells(9),
+       false,
+       {14, "a malformed or over-long line, or the file ends, inside the MAPGRID section"}},
+      {"a malformed line",
+       sizes + cells(4) + "<X>1</Y>\r\n" + cells(5) + close,
+       false,
+       {9, "a malformed or over-long line, or the file ends, inside the MAPGRID section"}},
   };
   for (const Case& c : cases) {
     MapGrid m;
     m.Allocate(2, 2);
     m.SetCellName(0, 0, "before");
-    EXPECT_EQ(ReadSection(dir, open + c.body, m), c.ok) << c.what;
+    ReadError error;
+    EXPECT_EQ(ReadSection(dir, open + c.body, m, &error), c.ok) << c.what;
+    EXPECT_EQ(error.line, c.error.line) << c.what;
+    EXPECT_EQ(error.cause, c.error.cause) << c.what;
     if (c.ok) {
       EXPECT_EQ(m.Width(), 3) << c.what;
       EXPECT_EQ(m.Cells().size(), 9u) << c.what;
@@ -244,15 +278,19 @@ TEST(MapGrid, ReadMapFileOutsideTheDocument) {
     std::string bytes;  // empty: no file at all
     bool ok;
     std::string message;
+    std::string detail;  // the file and the cause, in the message or from the error
   };
   const Case cases[] = {
-      {"missing file", "", false, "Error reading Map Data"},
-      {"another root", "<TERVALONIMPORT>\r\n" + good + "</TERVALONIMPORT>\r\n", false, "Error reading Map Data"},
-      {"no map section", head + "</TERVALONMAP>\r\n", false, ""},
-      {"only a failing section", head + bad + "</TERVALONMAP>\r\n", false, ""},
-      {"no end", head + Lines({"<OTHER>", "</OTHER>"}), false, ""},
+      {"missing file", "", false, "Error reading Map Data", "m.smp: no such file"},
+      {"another root", "<TERVALONIMPORT>\r\n" + good + "</TERVALONIMPORT>\r\n", false, "Error reading Map Data",
+       "m.smp: line 1: the first line is not <TERVALONMAP>"},
+      {"no map section", head + "</TERVALONMAP>\r\n", false, "", "m.smp: line 5: the file has no MAPGRID section"},
+      {"only a failing section", head + bad + "</TERVALONMAP>\r\n", false, "",
+       "m.smp: line 8: 0 map cells where 1 x 1 need 1"},
+      {"no end", head + Lines({"<OTHER>", "</OTHER>"}), false, "",
+       "m.smp: line 7: a malformed or over-long line, or the file ends, before a MAPGRID section"},
       {"a failing section passed over", head + bad + Lines({"<OTHER>", "1", "</OTHER>"}) + good + "</TERVALONMAP>\r\n",
-       true, ""},
+       true, "", "m.smp"},
   };
   for (const Case& c : cases) {
     if (c.bytes.empty()) {
@@ -263,8 +301,11 @@ TEST(MapGrid, ReadMapFileOutsideTheDocument) {
     RecordingPrompter p;
     MapGrid m;
     m.Allocate(4, 4);
-    EXPECT_EQ(ReadMapFile(dir / "m.smp", m, p), c.ok) << c.what;
+    ReadError error;
+    EXPECT_EQ(ReadMapFile(dir / "m.smp", m, p, nullptr, &error), c.ok) << c.what;
     EXPECT_EQ(p.Last(), c.message) << c.what;
+    EXPECT_EQ(ReadErrorDetail(dir / "m.smp", error), c.detail) << c.what;
+    if (!c.message.empty()) EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
     EXPECT_LE(p.Entries().size(), 1u) << c.what;
     EXPECT_EQ(m.Width(), c.ok ? 1 : 4) << c.what;  // a failed read leaves the map alone
   }
