@@ -65,6 +65,7 @@ bool FilterProgress::EndInterruptible(int32_t percent) {
 
 void FilterProgress::SetPercent(int32_t percent) {
   std::lock_guard lock(mutex_);
+  if (state_.percent == kStopRequested) return;  // the next stop check must still see it
   state_.percent = percent;
 }
 

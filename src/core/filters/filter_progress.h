@@ -53,6 +53,7 @@ class FilterProgress {
   // The last interruptible moment: false when a stop is waiting; otherwise percent as given and
   // busy 0, from here on the worker cannot be stopped.
   bool EndInterruptible(int32_t percent);
+  // Leaves a waiting stop request in place, so that the next check still sees it.
   void SetPercent(int32_t percent);
   void SetStepShare(int32_t share);
   void Abort();
