@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
 #include "core/model/tag_file.h"
 #include "core/model/user_text.h"
@@ -265,15 +266,13 @@ void ProjectFile::AddFileToProject(const fs::path& path) {
   DocList doc;
   doc.type = type->code;
   doc.path = path;
+  DocHeader header;
   std::string tag, value;
   for (bool more = true; more;) {
     switch (f.ReadTag(tag, value)) {
       case TagKind::Element:
-        if (tag == "NAME") {
-          doc.name = value;
-        } else if (tag == "PARENT") {
-          doc.parent = value;
-          more = type->code == kGeoData;  // grids carry their size after the header
+        if (header.Take(tag, value)) {
+          if (tag == "PARENT") more = type->code == kGeoData;  // grids carry their size after the header
         } else if (type->code == kGeoData) {
           if (tag == "GRIDWIDTH")
             doc.grid_width = ParseInt16(value);
@@ -294,6 +293,8 @@ void ProjectFile::AddFileToProject(const fs::path& path) {
     }
   }
   f.Close();
+  doc.name = std::move(header.name);
+  doc.parent = std::move(header.parent);
   if (doc.name.empty()) return;
   if (type->code != kGeoData) doc.read_per_h_unit = doc.read_per_v_unit = 0;
   docs_.push_back(std::move(doc));
