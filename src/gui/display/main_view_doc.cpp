@@ -1,10 +1,13 @@
 #include "gui/display/main_view_doc.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
+#include "core/model/geo_data_file.h"
 #include "core/model/project_file.h"
+#include "core/model/read_error.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_file_dlg.h"
 #include "gui/app/dialogs/new_view_dlg.h"
@@ -17,6 +20,18 @@ namespace tervalon::gui {
 
 namespace {
 const DocMessages kMessages{kMainViewReadMessage.data(), kMainViewOpenMessage.data(), kMainViewWriteMessage.data()};
+
+// The detail of the grid-read message for a placed grid of a map that could not be read: its
+// file and why, as a second reading of it finds (only such grids are read again).
+std::string UnreadableGridDetail(const ProjectFile& project, const std::string& name) {
+  const DocList* entry = project.FindEntry(name);
+  if (!entry) return name;
+  GeoDataFile file;
+  ReadError error;
+  if (file.Read(entry->path, &error) == GeoDataReadResult::Ok)
+    return name + " (" + entry->path.filename().string() + ")";
+  return name + " (" + ReadErrorDetail(entry->path, error) + ")";
+}
 }  // namespace
 
 CMainViewDoc::CMainViewDoc() : CViewDoc(kMainView) {}
@@ -68,8 +83,12 @@ bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent)
     }
   }
   MainViewFile view;
+  std::vector<std::string> unreadable;
   const ViewResult r = CreateMainViewFromSource(Project(), source, dlg.Name(), context.Clipboard(), open_grid,
-                                                open_order, open_map, context.AppClock(), view);
+                                                open_order, open_map, context.AppClock(), view, &unreadable);
+  // A map is composed of the grids that could be read; each one that could not is named, once for
+  // this composition.
+  for (const std::string& grid : unreadable) Prompt().Message(kGridReadMessage, UnreadableGridDetail(Project(), grid));
   if (r != ViewResult::Ok) {
     if (const std::string_view message = ViewResultMessage(r); !message.empty()) Prompt().Message(message);
     return false;
@@ -90,9 +109,11 @@ void CMainViewDoc::Adopt(MainViewFile& view) {
 
 bool CMainViewDoc::OnOpenDocument(const std::filesystem::path& path) {
   MainViewFile view;
-  const MainViewReadResult r = OpenMainViewFile(Project(), path, view);
+  ReadError error;
+  const MainViewReadResult r = OpenMainViewFile(Project(), path, view, &error);
   if (r != MainViewReadResult::Ok) {
-    if (const std::string_view message = MainViewReadMessage(r); !message.empty()) Prompt().Message(message);
+    if (const std::string_view message = MainViewReadMessage(r); !message.empty())
+      Prompt().Message(message, ReadErrorDetail(path, error));
     return false;
   }
   Adopt(view);

@@ -5,6 +5,7 @@
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/project_file.h"
+#include "core/model/read_error.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_res_data_dlg.h"
 #include "gui/gridedit/res_data.h"
@@ -47,12 +48,13 @@ bool CResDataDoc::CreateNew(const std::string& name, int width_m, int height_m, 
 bool CResDataDoc::OnOpenDocument(const std::filesystem::path& path) {
   if (!Project().EnsureProjectOf(path)) return false;
   GeoDataFile file;
-  switch (file.Read(path)) {
+  ReadError error;
+  switch (file.Read(path, &error)) {
     case GeoDataReadResult::OpenFailed:
-      Prompt().Message(kMessages.open);
+      Prompt().Message(kMessages.open, ReadErrorDetail(path, error));
       return false;
     case GeoDataReadResult::ReadFailed:
-      Prompt().Message(kMessages.read);
+      Prompt().Message(kMessages.read, ReadErrorDetail(path, error));
       return false;
     case GeoDataReadResult::Ok:
       break;

@@ -2,6 +2,7 @@
 
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
+#include "core/model/read_error.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/new_map_dlg.h"
@@ -14,7 +15,7 @@ const DocMessages kMessages{"Error reading Map File", "Error Opening Map File", 
 
 // Reads a map file as the map document does: the name, then the MAPGRID section; a failing
 // section, any other section, a stray close, a data line or a damaged line fails the read.
-bool ReadMapDocument(TagFile& file, std::string& name, MapGrid& map) {
+bool ReadMapDocument(TagFile& file, std::string& name, MapGrid& map, ReadError& error) {
   std::string tag;
   std::string value;
   for (;;) {
@@ -25,9 +26,17 @@ bool ReadMapDocument(TagFile& file, std::string& name, MapGrid& map) {
         if (tag == "NAME") name = value;
         break;
       case TagKind::SectionOpen:
-        if (tag != MapGrid::kSection || !map.ReadMapSection(file)) return false;
+        if (tag != MapGrid::kSection) {
+          SetReadError(&error, file, "unexpected section " + tag);
+          return false;
+        }
+        if (!map.ReadMapSection(file, &error)) {
+          if (error.Empty()) SetReadError(&error, file, "damaged map section");
+          return false;
+        }
         break;
       default:
+        SetReadError(&error, file, "unexpected line");
         return false;
     }
   }
@@ -63,14 +72,15 @@ bool CMapDoc::OnOpenDocument(const std::filesystem::path& path) {
   if (!Project().EnsureProjectOf(path)) return false;
   TagFile file;
   if (!file.Open(path, MapGrid::kRoot, 'r')) {
-    Prompt().Message(kMessages.open);
+    Prompt().Message(kMessages.open, ReadErrorDetail(path, OpenFailureCause(path, MapGrid::kRoot)));
     return false;
   }
   std::string name;
   MapGrid map;
-  if (!ReadMapDocument(file, name, map)) {
+  ReadError error;
+  if (!ReadMapDocument(file, name, map, error)) {
     file.Close();
-    Prompt().Message(kMessages.read);
+    Prompt().Message(kMessages.read, ReadErrorDetail(path, error));
     return false;
   }
   file.Close();

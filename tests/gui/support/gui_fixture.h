@@ -24,25 +24,38 @@ namespace tervalon::gui::test {
 class ScriptedPrompter : public Prompter {
  public:
   // The next message or question must have exactly this text; questions get `answer`.
-  void Expect(std::string text, Answer answer = Answer::Ok) { script_.push_back({std::move(text), answer}); }
+  void Expect(std::string text, Answer answer = Answer::Ok) { script_.push_back({std::move(text), answer, {}}); }
+  // The next message must have exactly this text and a detail that contains `detail`.
+  void ExpectDetail(std::string text, std::string detail) {
+    script_.push_back({std::move(text), Answer::Ok, std::move(detail)});
+  }
   bool Done() const { return script_.empty(); }
 
-  void Message(std::string_view text) override { Take(text); }
-  Answer AskYesNo(std::string_view text) override { return Take(text); }
-  Answer AskYesNoCancel(std::string_view text) override { return Take(text); }
+  void Message(std::string_view text) override { Take(text, {}); }
+  void Message(std::string_view text, std::string_view detail) override { Take(text, detail); }
+  Answer AskYesNo(std::string_view text) override { return Take(text, {}); }
+  Answer AskYesNoCancel(std::string_view text) override { return Take(text, {}); }
 
  private:
-  Answer Take(std::string_view text) {
+  struct Step {
+    std::string text;
+    Answer answer;
+    std::string detail;  // empty: any detail
+  };
+  Answer Take(std::string_view text, std::string_view detail) {
     if (script_.empty()) {
-      ADD_FAILURE() << "unexpected message: " << text;
+      ADD_FAILURE() << "unexpected message: " << text << (detail.empty() ? "" : " / ") << detail;
       return Answer::Cancel;
     }
-    auto [want, answer] = script_.front();
+    Step step = script_.front();
     script_.pop_front();
-    EXPECT_EQ(std::string(text), want);
-    return answer;
+    EXPECT_EQ(std::string(text), step.text);
+    if (!step.detail.empty())
+      EXPECT_NE(std::string(detail).find(step.detail), std::string::npos)
+          << "detail \"" << detail << "\" lacks \"" << step.detail << "\"";
+    return step.answer;
   }
-  std::deque<std::pair<std::string, Answer>> script_;
+  std::deque<Step> script_;
 };
 
 // Runs `fill` on the next modal dialog once it is shown (exec() blocks the test otherwise).
