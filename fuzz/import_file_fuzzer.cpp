@@ -1,11 +1,12 @@
 // The import file (.sim): header, IMPORTDATA with its IDHEADER blocks, then the readings as text
-// as the command line prints them.
+// as the command line prints them. Saved again, the import reads back the same.
 #include <cstdlib>
 #include <sstream>
 
 #include "core/model/import_data.h"
 #include "core/platform/prompter.h"
 #include "fuzz_input.h"
+#include "round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto path = tervalon::fuzz::WriteInput("Fuzz.sim", data, size);
@@ -17,5 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (import.HeaderCount() > tervalon::ImportData::kMaxHeaders) std::abort();
   std::ostringstream text;
   tervalon::WriteReadingsAsText(import, text);
+
+  if (!tervalon::fuzz::HeaderStorable(header.name, header.parent)) return 0;
+  const auto again = tervalon::fuzz::WorkDir() / "Again.sim";
+  FUZZ_REQUIRE(tervalon::WriteImportFile(again, import, header.name, header.parent));
+  tervalon::ImportData back;
+  tervalon::ImportFileHeader back_header;
+  FUZZ_REQUIRE(tervalon::ReadImportFile(again, back, prompter, &back_header));
+  FUZZ_REQUIRE(back_header.name == header.name && back_header.parent == header.parent);
+  FUZZ_REQUIRE(back.InstrumentType() == import.InstrumentType() && back.MultiplexerMode() == import.MultiplexerMode());
+  FUZZ_REQUIRE(back.ReadingCount() == import.ReadingCount() && back.Headers() == import.Headers());
+  for (int32_t i = 0; i < import.ReadingCount(); ++i)
+    FUZZ_REQUIRE(tervalon::ReadingText(back.Reading(i)) == tervalon::ReadingText(import.Reading(i)));
   return 0;
 }
