@@ -230,7 +230,13 @@ bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, cons
   for (int c = box.c0; c <= box.c1; ++c) {
     for (int r = box.r0; r <= box.r1; ++r) {
       const DocList* e = PlacedGrid(project, map, c, r);
-      if (!e) continue;
+      if (!e) {
+        // A name that is no document at all is a grid whose file is gone or too damaged to be
+        // listed; documents of other types are only left out.
+        if (!map.IsCellEmpty(c, r) && !project.FindEntry(*map.Cell(c, r)))
+          failed[static_cast<size_t>(c) + static_cast<size_t>(map.Width()) * r] = true;
+        continue;
+      }
       if (file.Read(e->path) != GeoDataReadResult::Ok) {
         failed[static_cast<size_t>(c) + static_cast<size_t>(map.Width()) * r] = true;
         continue;

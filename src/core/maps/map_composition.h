@@ -47,8 +47,9 @@ std::string_view ComposeFailureMessage(ComposeFailure failure);
 // `order`, when its set flag is clear, receives the data order of the first placed grid, by column
 // and then by row, that matches the reference and has one; `unreadable` is cleared and receives
 // the names of the placed grids whose files could not be read, in storage order, each once (their
-// blocks stay empty; the rest is composed); `failure` receives why no composition was given, or
-// None. They are filled whether the cache was used or not.
+// blocks stay empty; the rest is composed) — a placed name that is no document of the project
+// counts as such a grid (its file is gone or too damaged to be listed); `failure` receives why no composition was
+// given, or None. They are filled whether the cache was used or not.
 //
 // Gives true when `target` received a composition. False when the map holds no placed cell, the
 // composed grid would not fit the grid limits (each side at most 32767 cells, at most

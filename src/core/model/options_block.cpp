@@ -1,7 +1,9 @@
 #include "core/model/options_block.h"
 
+#include <cstdint>
 #include <string>
 
+#include "core/model/data_grid.h"
 #include "core/model/numbers.h"
 #include "core/model/tag_file.h"
 
@@ -35,6 +37,27 @@ void OptionsBlock::CopyFrom(const OptionsBlock& o) {
   default_display.cell_size = o.default_display.cell_size;
   default_instrument = o.default_instrument;
   instruments = o.instruments;
+}
+
+namespace {
+// Metres times readings per metre when it fits a grid side, else the built-in default grid.
+int GridCells(int32_t metres, int32_t per_metre, int32_t builtin_metres, int32_t builtin_per_metre) {
+  const int64_t cells = int64_t{metres} * per_metre;
+  if (cells >= 1 && cells <= kMaxGridSide) return static_cast<int>(cells);
+  return builtin_metres * builtin_per_metre;
+}
+}  // namespace
+
+int OptionsBlock::DefaultGridXCells() const {
+  static const InstrumentRecord builtin;
+  return GridCells(GridDefaults().default_grid_width, GridDefaults().read_per_h_unit, builtin.default_grid_width,
+                   builtin.read_per_h_unit);
+}
+
+int OptionsBlock::DefaultGridYCells() const {
+  static const InstrumentRecord builtin;
+  return GridCells(GridDefaults().default_grid_height, GridDefaults().read_per_v_unit, builtin.default_grid_height,
+                   builtin.read_per_v_unit);
 }
 
 int FindInstrument(const OptionsBlock& options, std::string_view name) {

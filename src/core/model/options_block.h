@@ -24,9 +24,12 @@ class OptionsBlock {
   OptionsBlock& operator=(const OptionsBlock& other);
 
   const InstrumentRecord& GridDefaults() const { return instruments[kManualEntry]; }
-  // The default grid size in cells: metres times readings per metre.
-  int DefaultGridXCells() const { return GridDefaults().default_grid_width * GridDefaults().read_per_h_unit; }
-  int DefaultGridYCells() const { return GridDefaults().default_grid_height * GridDefaults().read_per_v_unit; }
+  // The default grid size in cells: metres times readings per metre. Both come from the project
+  // file, so the product is formed in 64 bits; one outside 1 to 32767 (a grid side's limit) is
+  // replaced by the built-in default grid, 20 metres at 1 reading per metre, so that a damaged or
+  // extreme record still gives a project that opens and a display grid that can be drawn.
+  int DefaultGridXCells() const;
+  int DefaultGridYCells() const;
 
   // The OPTIONS section of a project file.
   bool WriteOptionsSection(TagFile& file) const;

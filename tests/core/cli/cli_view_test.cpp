@@ -114,6 +114,7 @@ TEST_F(CliViewTest, FailuresGiveTheirMessages) {
   const Case cases[] = {
       {{"view", "new", "--from", "G1", "--name", "G1View", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
       {{"view", "new", "--from", "G2", "--name", "Proj", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
+      {{"view", "new", "--from", "G2", "--name", "", Spr()}, 1, "Error: You must enter a filename\n"},
       {{"view", "new", "--from", "Nope", Spr()}, 1, "tervalon-cli view: 'Nope' is no document of the project\n"},
       {{"view", "new", "--from", "G1View", Spr()},
        1,
@@ -134,6 +135,64 @@ TEST_F(CliViewTest, FailuresGiveTheirMessages) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(ViewPath("NopeView")));
+}
+
+TEST_F(CliViewTest, AMapTooLargeForOneGridIsRefusedAndNothingIsWritten) {
+  // 204 x 1638 map cells of 160 x 20 readings: each side fits 16 bits, the 12.8 GB of cells do not.
+  p.AddGrid("Small", GridOf(5, 160, 20));
+  p.AddMap("Huge", MakeMap(204, 1638, {{0, 0, "Small"}, {203, 1637, "Small"}}));
+  const std::string spr_before = ReadBytes(p.project.Path());
+  const auto r = RunCli({"view", "new", "--from", "Huge", Spr()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "The map is too large to make one grid of it\n");
+  EXPECT_EQ(r.out, "");
+  for (const auto& entry : std::filesystem::directory_iterator(p.Dir()))
+    EXPECT_NE(entry.path().extension(), ".svw") << entry.path();
+  EXPECT_EQ(ReadBytes(p.project.Path()), spr_before);
+  const auto listed = RunCli({"project", "show", Spr()});
+  EXPECT_EQ(listed.out.find("HugeView"), std::string::npos) << listed.out;
+}
+
+TEST_F(CliViewTest, UnreadablePlacedGridsAreNamedAndTheViewIsMadeOfTheRest) {
+  // "Broken" keeps its header, so it is still listed, but its readings end early; "Gone" is
+  // deleted and so no document any more.
+  const auto broken = p.AddGrid("Broken", GridOf(3, 4, 3, 2, 1));
+  const std::string bytes = ReadBytes(broken);
+  WriteBytes(broken, bytes.substr(0, bytes.find("</GRIDDATA>") - 8));
+  const auto gone = p.AddGrid("Gone", GridOf(4, 4, 3, 2, 1));
+  p.AddMap("Patchy", MakeMap(4, 1, {{0, 0, "G2"}, {1, 0, "Gone"}, {2, 0, "Broken"}, {3, 0, "Gone"}}));
+  std::filesystem::remove(gone);
+  const auto r = RunCli({"view", "new", "--from", "Patchy", Spr()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "Error reading Grid Data: Gone\nError reading Grid Data: Broken\n");
+  EXPECT_EQ(r.out, ViewPath("PatchyView") + "\n");
+  const auto shown = RunCli({"view", "show", ViewPath("PatchyView")});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Size: 16 x 3 cells"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Valid cells: 12\nEmpty cells: 36\n"), std::string::npos) << shown.out;
+}
+
+// A project whose grid defaults (the manual-entry record) overflow 32 bits (2147483647 m at 2
+// readings per metre) and exceed a grid side (40000 m at 1): the view that takes them and the view
+// made from a map without usable cells both get the built-in 20 x 20 cells.
+TEST(CliViewHostile, OverflowingGridDefaultsGiveTheBuiltInDefaultGrid) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(TERVALON_TEST_DATA) / "hostile" / "overflowing_grid_defaults",
+                        dir.path());
+  const std::string spr = (dir / "Overflow.spr").string();
+  auto r = RunCli({"view", "show", (dir / "Old.svw").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  Display grid: 20 x 20 cells, offset 0 x 0, hidden\n"), std::string::npos) << r.out;
+  r = RunCli({"view", "new", "--from", "Nothing", spr});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = RunCli({"view", "show", (dir / "NothingView.svw").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  Display grid: 20 x 20 cells"), std::string::npos) << r.out;
+  r = RunCli({"view", "new", "--from", "Survey", spr});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = RunCli({"view", "show", (dir / "SurveyView.svw").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  Display grid: 3 x 2 cells"), std::string::npos) << r.out;
 }
 
 TEST_F(CliViewTest, HelpAndUsage) {

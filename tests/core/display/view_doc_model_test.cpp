@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/model/doc_types.h"
+#include "core/model/grid_limits.h"
 #include "core/model/tag_file.h"
 #include "core/platform/clock.h"
 #include "display/view_test_project.h"
@@ -313,6 +315,68 @@ TEST_F(ViewDocModelTest, EmptyViewHasTheDialogsSize) {
   size.read_x = 32;
   EXPECT_EQ(CreateEmptyMainView(p.project, "Blank3", size, v), ViewResult::BadSize);
   EXPECT_EQ(p.project.FindEntry("Blank3"), nullptr);
+}
+
+TEST_F(ViewDocModelTest, EmptyViewsBeyondTheCellLimitAreRefused) {
+  // 20000 x 20000 cells: each side fits 16 bits, 4.8 GB of cells are more than a view may hold.
+  NewViewSize size;
+  size.view_width = 1;
+  size.view_height = 1;
+  size.grid_width = 20000;
+  size.grid_height = 20000;
+  MainViewFile v;
+  EXPECT_EQ(CreateEmptyMainView(p.project, "Vast", size, v), ViewResult::BadSize);
+  EXPECT_EQ(p.project.FindEntry("Vast"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(p.project.DocumentPath("Vast", kMainView)));
+  EXPECT_TRUE(FitsGridLimits(16384, 16384));
+  EXPECT_FALSE(FitsGridLimits(16384, 16385));
+  EXPECT_FALSE(FitsGridLimits(0, 5));
+  EXPECT_FALSE(FitsGridLimits(32768, 1));
+}
+
+TEST_F(ViewDocModelTest, AMapTooLargeForOneGridMakesNoViewAndNoEntry) {
+  p.AddGrid("Small", GridOf(5, 160, 20));
+  p.AddMap("Huge", MakeMap(204, 1638, {{0, 0, "Small"}, {203, 1637, "Small"}}));
+  const size_t docs = p.project.Documents().size();
+  MainViewFile v;
+  EXPECT_EQ(CreateMainViewFromSource(p.project, "Huge", "HugeView", nullptr, nullptr, nullptr, nullptr, clock, v),
+            ViewResult::MapTooLarge);
+  EXPECT_EQ(ViewResultMessage(ViewResult::MapTooLarge), "The map is too large to make one grid of it");
+  EXPECT_EQ(p.project.Documents().size(), docs);
+  EXPECT_FALSE(std::filesystem::exists(p.project.DocumentPath("HugeView", kMainView)));
+  DataGrid preview;
+  EXPECT_EQ(FillGridFromSource(p.project, "Huge", nullptr, nullptr, clock, preview), ViewResult::MapTooLarge);
+  EXPECT_FALSE(preview.HasCells());
+}
+
+TEST_F(ViewDocModelTest, UnreadableGridsOfAMapAreGivenAndTheViewIsMadeOfTheRest) {
+  p.AddGrid("G1", GridOf(1));
+  const auto bad = p.AddGrid("Bad", GridOf(2));
+  WriteBytes(bad, "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n");
+  const MapGrid placed = MakeMap(2, 1, {{0, 0, "G1"}, {1, 0, "Bad"}});
+  p.AddMap("M", placed);
+  MainViewFile v;
+  std::vector<std::string> unreadable;
+  ASSERT_EQ(
+      CreateMainViewFromSource(p.project, "M", "MView", nullptr, nullptr, nullptr, nullptr, clock, v, &unreadable),
+      ViewResult::Ok);
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"Bad"}));
+  EXPECT_EQ(v.grid.Width(), 8);
+  EXPECT_EQ(v.grid.GetValue(0, 0), (CellValue{kCellValid, TestValue(1, 0, 0)}));
+  EXPECT_EQ(v.grid.GetValue(4, 0).state, kCellEmpty);
+  // The grid taken from a map read from its file is the only copy of the cells.
+  EXPECT_EQ(v.grid.CellMemory(), 8u * 3u * sizeof(DataPoint));
+  // The open map's form gives the same names, and so does the preview's.
+  MapGrid open = placed;
+  MainViewFile w;
+  unreadable.clear();
+  ASSERT_EQ(CreateMainViewFromSource(p.project, "M", "MView2", nullptr, nullptr, nullptr, &open, clock, w, &unreadable),
+            ViewResult::Ok);
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"Bad"}));
+  DataGrid preview;
+  ASSERT_EQ(FillGridFromSource(p.project, "M", nullptr, nullptr, clock, preview, &unreadable), ViewResult::Ok);
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"Bad"}));
+  EXPECT_TRUE(SameGrid(preview, v.grid));
 }
 
 // ---------------------------------------------------------------- the .svw file

@@ -231,12 +231,21 @@ TEST_F(MapCompositionTest, UnreadableGridsAreNamedInStorageOrderOnceAndTheRestIs
   AddGrid("Good", GridOf(4));
   // Composition walks by column, storage order is by row: "Broken" (1, 0) comes before
   // "Missing" (0, 1) although the composition meets "Missing" first. "Broken" is placed twice.
-  MapGrid map = MakeMap(3, 2, {{0, 0, "Ref"}, {1, 0, "Broken"}, {2, 0, "Good"}, {0, 1, "Missing"}, {2, 1, "Broken"}});
+  // "Ghost" is no document of the project at all; "Map" is one of another type, only left out.
+  p.AddMap("Map", MakeMap(1, 1, {}));
+  MapGrid map = MakeMap(3, 3,
+                        {{0, 0, "Ref"},
+                         {1, 0, "Broken"},
+                         {2, 0, "Good"},
+                         {0, 1, "Missing"},
+                         {2, 1, "Broken"},
+                         {0, 2, "Map"},
+                         {1, 2, "Ghost"}});
   DataGrid view;
   std::vector<std::string> unreadable = {"left over"};
   ComposeFailure failure = ComposeFailure::TooLarge;
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, &unreadable, &failure));
-  EXPECT_EQ(unreadable, (std::vector<std::string>{"Broken", "Missing"}));
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"Broken", "Missing", "Ghost"}));
   EXPECT_EQ(failure, ComposeFailure::None);
   ExpectBlock(view, 0, 0, 4, 3, 1);
   ExpectBlock(view, 1, 0, 4, 3, 0);
@@ -255,7 +264,7 @@ TEST_F(MapCompositionTest, UnreadableGridsAreNamedInStorageOrderOnceAndTheRestIs
   clock.SetFileTime(broken, 1001);
   clock.SetNow(1002);
   ASSERT_TRUE(ComposeMap(map, p.project, view, clock, nullptr, nullptr, nullptr, &again));
-  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(again, (std::vector<std::string>{"Ghost"}));
   ExpectBlock(view, 1, 0, 4, 3, 2);
   ExpectBlock(view, 0, 1, 4, 3, 3);
 }
