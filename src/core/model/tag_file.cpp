@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -19,28 +18,6 @@ constexpr size_t kReadBuffer = 1 << 18;
 constexpr size_t kWriteBuffer = 1 << 18;
 constexpr std::string_view kCrLf = "\r\n";
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A name beside the target that no document type claims (the extension is not a document's).
-std::filesystem::path TempPathFor(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  std::string suffix = ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  std::filesystem::path p = target;
-  p += suffix;
-  return p;
-}
-
 bool ValidName(std::string_view name) {
   return !name.empty() && name.size() <= TagFile::kMaxName && name.find_first_of("<>\r\n") == std::string_view::npos;
 }
@@ -49,15 +26,17 @@ bool ValidName(std::string_view name) {
 TagFile::TagFile() = default;
 
 TagFile::~TagFile() {
-  Close();
+  // A file being written that nobody closed is unfinished (an exception or an early return):
+  // it must never replace the target.
+  if (writing_) writer_.Discard();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void TagFile::Reset() {
   fd_ = -1;
   writing_ = 0;
   root_.clear();
-  target_.clear();
-  temp_.clear();
+  writer_.Discard();
   write_failed_ = false;
   buffer_.clear();
   buffer_.shrink_to_fit();
@@ -70,20 +49,17 @@ void TagFile::Reset() {
 bool TagFile::Open(const std::filesystem::path& path, std::string_view root, char mode) {
   if (IsOpen() || path.empty()) return false;
   if (mode == 'w') {
-    if (root.empty() || !ValidName(root)) return false;
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = TempPathFor(path);
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) return false;
+    write_failure_.clear();
+    if (root.empty() || !ValidName(root)) {
+      write_failure_ = "invalid root name";
+      return false;
     }
-    if (fd < 0) return false;
-    fd_ = fd;
+    if (!writer_.Open(path)) {
+      write_failure_ = writer_.ErrorText();
+      return false;
+    }
     writing_ = 1;
     root_ = root;
-    target_ = path;
-    temp_ = temp;
     out_.reserve(kWriteBuffer + 256);
     if (!WriteSectionOpen(root_)) {
       Close();
@@ -93,10 +69,12 @@ bool TagFile::Open(const std::filesystem::path& path, std::string_view root, cha
   }
   if (mode != 'r') return false;
 
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO without a writer or a device cannot hold the open; only a
+  // regular file is read (O_NONBLOCK means nothing for one).
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
@@ -117,18 +95,17 @@ bool TagFile::Close() {
   if (!IsOpen()) return true;
   bool ok = true;
   if (writing_) {
+    const bool refused = write_failed_ && !writer_.Failed();
     ok = WriteSectionClose(root_) && Flush() && !write_failed_;
-    ok = (::fsync(fd_) == 0) && ok;
-    ok = (::close(fd_) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-      std::filesystem::rename(temp_, target_, ec);
-      ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temp_, ec);
-  } else {
-    ::close(fd_);
+    if (ok) ok = writer_.Commit();
+    std::string failure;
+    if (!ok) failure = refused ? std::string("a line was refused (too long or not storable)") : writer_.ErrorText();
+    writer_.Discard();
+    Reset();
+    write_failure_ = std::move(failure);
+    return ok;
   }
+  ::close(fd_);
   Reset();
   return ok;
 }
@@ -363,7 +340,7 @@ bool TagFile::Append(std::string_view bytes) {
 
 bool TagFile::Flush() {
   if (out_.empty()) return !write_failed_;
-  if (!WriteAll(fd_, out_.data(), out_.size())) write_failed_ = true;
+  if (!writer_.Write(out_)) write_failed_ = true;
   out_.clear();
   return !write_failed_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The tagged text format that every project document is stored in: one line per tag, CR LF line
 // ends, no escaping. TagFile opens such a file, reads it one classified line at a time, or writes
-// it line by line. Writing goes to a temporary file beside the target, renamed over it on Close.
+// it line by line. Writing goes through SafeFileWriter: only a successful Close replaces the
+// target, and a TagFile destroyed while writing leaves the old file as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "core/model/numbers.h"
+#include "core/model/safe_file_writer.h"
 
 namespace tervalon {
 
@@ -33,14 +35,15 @@ class TagFile {
   static constexpr size_t kMaxValue = 111;
 
   TagFile();
-  ~TagFile();  // closes (and so commits) an open file
+  ~TagFile();  // closes a file being read; discards a file being written that was not closed
   TagFile(const TagFile&) = delete;
   TagFile& operator=(const TagFile&) = delete;
 
   // mode 'r' or 'w'. Reading with an empty root accepts any root and remembers it; writing needs one.
   bool Open(const std::filesystem::path& path, std::string_view root, char mode);
   // Writing: writes the root's end line and replaces the target with what was written. Gives false
-  // when any write failed or any line was refused; the target is then left as it was.
+  // when any write failed or any line was refused; the target is then left as it was and
+  // WriteFailure says why.
   // Reading: always true.
   bool Close();
 
@@ -73,12 +76,15 @@ class TagFile {
   // VERSION, NAME and PARENT, written right after the root's open line of every document file.
   bool WriteHeader(std::string_view document_name, std::string_view parent_name);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || writing_ != 0; }
   bool IsWriting() const { return writing_ != 0; }
   const std::string& Root() const { return root_; }
   // Reading: the 1-based number of the line last read (0 before the first), for messages that
   // say where a file is damaged.
   size_t LineNumber() const { return line_number_; }
+  // Writing: why the last Close (or Open) failed, e.g. "a line was refused" or the system's
+  // error text; empty after a successful one. Kept until the next Open.
+  const std::string& WriteFailure() const { return write_failure_; }
 
  private:
   bool ReadLine(std::string_view& line);
@@ -94,9 +100,9 @@ class TagFile {
   int fd_ = -1;
   int16_t writing_ = 0;
   std::string root_;
-  std::filesystem::path target_;  // writing: the file that Close replaces
-  std::filesystem::path temp_;    // writing: where the bytes go until then
+  SafeFileWriter writer_;  // writing: the temporary file that Close makes the target
   bool write_failed_ = false;
+  std::string write_failure_;
   // Reading: buffered bytes [begin_, end_) of buffer_. Writing: pending output in out_.
   std::string buffer_;
   size_t begin_ = 0;

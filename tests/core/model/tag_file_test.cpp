@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <clocale>
 #include <csignal>
 #include <random>
+#include <stdexcept>
 
 #include "core/platform/prompter.h"
 #include "support/temp_dir.h"
@@ -210,6 +213,85 @@ TEST(TagFile, FailedOrUnfinishedWriteKeepsTheOldFile) {
   int count = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++count;
   EXPECT_EQ(count, 1);
+}
+
+TEST(TagFile, DestroyedWhileWritingKeepsTheOldFile) {
+  TempDir dir;
+  const auto target = dir / "keep.srd";
+  const std::string old_bytes = "<OLD>\r\n<A>1</A>\r\n</OLD>\r\n";
+  WriteBytes(target, old_bytes);
+  // An exception between opening and closing: the half-written file must not replace the old one.
+  try {
+    TagFile f;
+    ASSERT_TRUE(f.Open(target, "NEW", 'w'));
+    f.WriteInt("A", 2);
+    throw std::runtime_error("interrupted save");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(ReadBytes(target), old_bytes);
+  {  // an early return is the same
+    TagFile f;
+    ASSERT_TRUE(f.Open(target, "NEW", 'w'));
+    f.WriteInt("A", 3);
+  }
+  EXPECT_EQ(ReadBytes(target), old_bytes);
+  int count = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++count;
+  EXPECT_EQ(count, 1) << "no temporary file is left behind";
+}
+
+TEST(TagFile, SavingKeepsTheModeAndWritesThroughALink) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "elsewhere");
+  const auto real = dir / "elsewhere" / "real.srd";
+  WriteBytes(real, "<OLD>\r\n</OLD>\r\n");
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  std::filesystem::create_symlink(real, dir / "link.srd");
+  TagFile f;
+  ASSERT_TRUE(f.Open(dir / "link.srd", "NEW", 'w'));
+  EXPECT_TRUE(f.WriteInt("A", 1));
+  ASSERT_TRUE(f.Close());
+  EXPECT_TRUE(f.WriteFailure().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.srd"));
+  EXPECT_EQ(ReadBytes(real), "<NEW>\r\n<A>1</A>\r\n</NEW>\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(TagFile, ReadingNeverOpensAFifoOrADevice) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.srd").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.srd");
+  // In a child with a deadline: before, opening the FIFO waited for a writer for ever.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    TagFile f;
+    const bool fifo = f.Open(dir / "fifo.srd", {}, 'r');
+    const bool zero = f.Open(dir / "zero.srd", {}, 'r');
+    _exit(fifo || zero ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "opening for reading blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(TagFile, CloseSaysWhyItFailed) {
+  TempDir dir;
+  TagFile f;
+  ASSERT_TRUE(f.Open(dir / "w.srd", "R", 'w'));
+  EXPECT_FALSE(f.WriteElement("A", std::string(200, 'v')));
+  EXPECT_FALSE(f.Close());
+  EXPECT_NE(f.WriteFailure().find("refused"), std::string::npos) << f.WriteFailure();
+  std::filesystem::create_directory(dir / "folder.srd");
+  EXPECT_FALSE(f.Open(dir / "folder.srd", "R", 'w'));
+  EXPECT_NE(f.WriteFailure().find("not a regular file"), std::string::npos) << f.WriteFailure();
+  ASSERT_TRUE(f.Open(dir / "w.srd", "R", 'w'));
+  EXPECT_TRUE(f.Close());
+  EXPECT_TRUE(f.WriteFailure().empty());
 }
 
 TEST(TagFile, CloseReportsAFailedWrite) {
