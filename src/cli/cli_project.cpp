@@ -34,7 +34,7 @@ int New(const Args& args, std::ostream& out, std::ostream& err) {
     return kFailed;
   }
   if (!IsValidDocumentName(name)) {
-    err << "Error: a project name may hold only letters, digits and underscore, at most 30 characters\n";
+    err << kInvalidProjectName << "\n";
     return kFailed;
   }
   StreamPrompter prompter(err);

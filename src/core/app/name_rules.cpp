@@ -1,5 +1,8 @@
 #include "core/app/name_rules.h"
 
+#include <cctype>
+
+#include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 
 namespace tervalon {
@@ -29,9 +32,16 @@ bool IsValidDocumentName(std::string_view name) {
 
 std::string_view CheckNewProjectName(const std::filesystem::path& data_directory, std::string_view name) {
   if (name.empty()) return "Error: You must enter a filename";
+  // A folder without a project file (left by a creation that was killed) may be created into.
+  const std::filesystem::path folder = data_directory / std::string(name);
   std::error_code ec;
-  if (std::filesystem::exists(data_directory / std::string(name), ec))
-    return "Error: A Project With That Name Already Exists";
+  if (!std::filesystem::exists(folder, ec)) return {};
+  if (!std::filesystem::is_directory(folder, ec)) return "Error: A Project With That Name Already Exists";
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == kProjectExtension) return "Error: A Project With That Name Already Exists";
+  }
   return {};
 }
 

@@ -11,6 +11,9 @@ namespace tervalon {
 class ProjectFile;
 
 inline constexpr size_t kMaxDocumentName = 30;
+// What the command line says of a project name that breaks the rule.
+inline constexpr std::string_view kInvalidProjectName =
+    "Error: a project name may hold only letters, digits and underscore, at most 30 characters";
 
 // What the name field keeps of typed or pasted text: the allowed characters, at most 30.
 std::string FilterDocumentName(std::string_view text);

@@ -1,11 +1,18 @@
 #include "core/model/project_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include "core/app/name_rules.h"
 #include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
+#include "core/model/safe_file_writer.h"
 #include "core/model/tag_file.h"
 #include "core/model/user_text.h"
 #include "core/platform/prompter.h"
@@ -24,6 +31,7 @@ constexpr std::string_view kWriteError = "Error Writing To Project File";
 constexpr std::string_view kNoProject = "Cannot find project for this file";
 constexpr std::string_view kDeleteError = "Error deleting file";
 constexpr std::string_view kSaveQuestion = "Project has changed, save now?";
+constexpr std::string_view kProjectExists = "Error: A Project With That Name Already Exists";
 
 constexpr std::array<std::string_view, ProjectMetadata::kCount> kMetadataTags = {
     "AREA",      "COMMENTS", "COUNTRY",  "DATES",     "DRIFTGEO", "FULLNAME", "INSTR",
@@ -50,6 +58,32 @@ std::vector<fs::path> SortedEntries(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+// Whether a directory entry is a document file of the folder holding it: a regular file, or a
+// symbolic link whose final target is a regular file inside that folder (or below it). FIFOs,
+// devices, folders and links leading elsewhere are not documents and are never opened.
+bool IsDocumentFile(const fs::path& entry) {
+  struct stat st {};
+  if (::lstat(entry.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  if (!S_ISLNK(st.st_mode)) return false;
+  std::error_code ec;
+  const fs::path real = fs::canonical(entry, ec);
+  if (ec || ::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const fs::path folder = fs::canonical(entry.parent_path().empty() ? fs::path(".") : entry.parent_path(), ec);
+  if (ec) return false;
+  auto [f, r] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+  return f == folder.end() && r != real.end();
+}
+
+// Whether `folder` already holds a project file (of any name: a folder holds one project).
+bool HoldsProjectFile(const fs::path& folder) {
+  for (const auto& entry : SortedEntries(folder)) {
+    std::error_code ec;
+    if (IsProjectFileName(entry) && fs::exists(fs::symlink_status(entry, ec))) return true;
+  }
+  return false;
 }
 
 bool SameDirectory(const fs::path& a, const fs::path& b) {
@@ -94,8 +128,8 @@ bool ProjectFile::AskSaveIfModified() {
     case Answer::Cancel:
       return false;
     case Answer::Yes:
-      SaveProject();
-      return true;
+      // A failed save has shown its message; whatever was about to close must stay open.
+      return SaveProject();
     default:
       return true;
   }
@@ -217,6 +251,8 @@ bool ProjectFile::OpenProject(const fs::path& path_in) {
   open_ = 1;
   path_ = path;
   f.Close();
+  // Saves that were killed before their commit left their temporary files here.
+  SafeFileWriter::RemoveStaleTempFiles(options_.directory);
   for (const auto& entry : SortedEntries(options_.directory)) AddFileToProject(entry);
   return true;
 }
@@ -224,13 +260,21 @@ bool ProjectFile::OpenProject(const fs::path& path_in) {
 bool ProjectFile::NewProject(std::string_view name, FileVersion version, const OptionsBlock& app_options,
                              const fs::path& data_directory) {
   if (!AskSaveIfModified()) return false;
+  // A folder left without its project file (a creation that was killed) may be created into;
+  // an existing project is never overwritten.
+  const fs::path directory = data_directory / std::string(name);
+  if (HoldsProjectFile(directory)) {
+    prompter_->Message(kProjectExists);
+    return false;
+  }
   ClearProject();
   name_ = name;
   open_ = 1;
   options_ = app_options;
-  options_.directory = data_directory / std::string(name);
+  options_.directory = directory;
   path_ = options_.directory / (std::string(name) + std::string(kProjectExtension));
   version_ = version;
+  SafeFileWriter::RemoveStaleTempFiles(options_.directory);
   if (!SaveProject()) {
     ClearProject();
     return false;
@@ -247,9 +291,9 @@ bool ProjectFile::EnsureProjectOf(const fs::path& path) {
     if (IsProjectFileName(entry) && fs::is_regular_file(entry, ec)) {
       // The documents of the project being replaced cannot stay open without it.
       if (open_ && hooks_.close_all_documents && !hooks_.close_all_documents()) return false;
-      OpenProject(entry);
+      const bool opened = OpenProject(entry);
       Refresh();
-      return true;
+      return opened;
     }
   }
   prompter_->Message(kNoProject);
@@ -260,7 +304,7 @@ bool ProjectFile::EnsureProjectOf(const fs::path& path) {
 
 void ProjectFile::AddFileToProject(const fs::path& path) {
   const DocTypeInfo* type = DocTypeOfPath(path.string());
-  if (!type) return;
+  if (!type || !IsDocumentFile(path)) return;
   TagFile f;
   if (!f.Open(path, type->root, 'r')) return;
   DocList doc;
@@ -377,50 +421,79 @@ bool ProjectFile::DeleteDocument(std::string_view name_in) {
   return true;
 }
 
+namespace {
+// Copies the document file `in` to `out`, replacing every line that begins "<NAME>" by the line
+// `name_line`; every other byte is copied unchanged. Streams, so no line is ever held whole.
+bool CopyRenamed(int in, SafeFileWriter& out, std::string_view name_line) {
+  constexpr std::string_view kPrefix = "<NAME>";
+  enum class State { LineStart, Copy, Skip } state = State::LineStart;
+  std::string pending;  // the start of a line while it may still become "<NAME>"
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    ssize_t n = ::read(in, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    std::string_view data(chunk.data(), static_cast<size_t>(n));
+    while (!data.empty()) {
+      if (state == State::LineStart) {
+        pending.push_back(data.front());
+        data.remove_prefix(1);
+        if (pending == kPrefix) {
+          if (!out.Write(name_line)) return false;
+          pending.clear();
+          state = State::Skip;
+        } else if (pending.back() == '\n' || kPrefix.substr(0, pending.size()) != pending) {
+          if (!out.Write(pending)) return false;
+          state = pending.back() == '\n' ? State::LineStart : State::Copy;
+          pending.clear();
+        }
+        continue;
+      }
+      const size_t lf = data.find('\n');
+      const size_t take = lf == std::string_view::npos ? data.size() : lf + 1;
+      if (state == State::Copy && !out.Write(data.substr(0, take))) return false;
+      if (lf != std::string_view::npos) state = State::LineStart;
+      data.remove_prefix(take);
+    }
+  }
+  return out.Write(pending);
+}
+}  // namespace
+
 bool ProjectFile::RenameFile(std::string_view old_name_in, std::string_view new_name) {
   const std::string old_name(old_name_in);
   const DocList* entry = FindEntry(old_name);
-  if (!entry || new_name.empty()) return false;
-  if (hooks_.close_document) hooks_.close_document(old_name);
+  // The new name becomes a file name and a stored value: it must keep the document-name rule,
+  // and it must not take the name or the file of another document.
+  if (!entry || !IsValidDocumentName(new_name) || FindEntry(new_name)) return false;
   const fs::path old_path = entry->path;
   const std::string ext = old_path.string().size() >= 4 ? old_path.string().substr(old_path.string().size() - 4) : "";
   const fs::path new_path = options_.directory / (std::string(new_name) + ext);
-  if (new_path == old_path) return false;
-
-  std::ifstream in(old_path, std::ios::binary);
-  if (!in) return false;
-  // Copy through a temporary file beside the target so a failed copy leaves nothing half-written.
-  fs::path temp = new_path;
-  temp += ".renaming";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::string line;
-    const std::string name_line = "<NAME>" + std::string(new_name) + "</NAME>\r\n";
-    while (std::getline(in, line)) {
-      const bool had_lf = !in.eof();
-      if (line.rfind("<NAME>", 0) == 0) {
-        out << name_line;
-      } else {
-        out << line;
-        if (had_lf) out << '\n';
-      }
-    }
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  in.close();
   std::error_code ec;
-  fs::rename(temp, new_path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (new_path == old_path || fs::exists(fs::symlink_status(new_path, ec))) return false;
+
+  // Only a regular file is read, and opening it must not wait on a FIFO or a device.
+  const int in = ::open(old_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
     return false;
   }
-  fs::remove(old_path, ec);
+  if (hooks_.close_document) hooks_.close_document(old_name);
+  SafeFileWriter out;
+  bool ok = out.Open(new_path);
+  if (ok) ok = CopyRenamed(in, out, "<NAME>" + std::string(new_name) + "</NAME>\r\n");
+  ::close(in);
+  if (!ok || !out.Commit()) return false;  // the writer leaves nothing behind
+  // Two files of one document would both be listed: without the old one gone, undo the copy.
+  if (!fs::remove(old_path, ec) && ec) {
+    fs::remove(new_path, ec);
+    return false;
+  }
   RemoveEntry(old_name);
   AddFileToProject(new_path);
   Refresh();

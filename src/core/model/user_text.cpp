@@ -7,11 +7,18 @@ namespace tervalon {
 namespace {
 constexpr std::string_view kLessThanLookalike = "\xE2\x80\xB9";  // U+2039
 
-// Largest cut at or before `limit` that does not split a UTF-8 sequence.
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Largest cut at or before `limit` that does not split a UTF-8 sequence. A sequence is at most
+// four bytes, so more continuation bytes than three in a row are not text: such bytes are cut at
+// `limit` itself. For any `limit` > 0 the cut is never 0, so callers cutting in a loop move on.
 size_t Utf8Cut(std::string_view s, size_t limit) {
   if (s.size() <= limit) return s.size();
   size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && limit - cut < 3 && IsContinuation(s[cut])) --cut;
+  if (cut == 0 || IsContinuation(s[cut])) return limit;
   return cut;
 }
 
@@ -57,7 +64,8 @@ std::string StorableComment(std::string_view text) {
     std::string_view line(s.data() + i, (brk == std::string::npos ? s.size() : brk) - i);
     while (line.size() > kMaxCommentLine) {
       size_t cut = Utf8Cut(line, kMaxCommentLine);
-      size_t space = line.rfind(' ', cut);
+      // The space stays on the wrapped line, so it must lie before the cut.
+      size_t space = line.rfind(' ', cut - 1);
       if (space != std::string_view::npos && space > 0) cut = space + 1;
       out.append(line.substr(0, cut));
       out += "\r\n";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +84,55 @@ TEST(CliProject, FailuresPrintTheMessageAndExitNonZero) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Usage"), std::string::npos);
   }
+}
+
+TEST(CliProject, ShowSkipsSpecialFilesAndLinksLeadingOutAndReturnsPromptly) {
+  TempDir dir;
+  ASSERT_EQ(RunCli({"project", "new", dir.path().string(), "P"}).code, 0);
+  const auto proj = dir / "P";
+  WriteBytes(proj / "Grid.srd", Doc("TERVALONRESDATA", "Grid1", ""));
+  WriteBytes(dir / "Secret.srd", Doc("TERVALONRESDATA", "Secret", ""));
+  ASSERT_EQ(::mkfifo((proj / "Fifo.srd").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", proj / "Zero.srd");
+  std::filesystem::create_symlink(dir / "Secret.srd", proj / "Secret.srd");
+  auto shown = RunCli({"project", "show", (proj / "P.spr").string()}, 20);
+  ASSERT_EQ(shown.code, 0) << "137: killed after 20 s\n" << shown.err;
+  EXPECT_NE(shown.out.find("Documents: 1\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Grid1  [130] Grid.srd"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("Secret"), std::string::npos);
+}
+
+TEST(CliProject, NewCreatesIntoAFolderLeftWithoutItsProjectFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "Killed");  // what a killed `project new` leaves
+  auto made = RunCli({"project", "new", dir.path().string(), "Killed"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Killed" / "Killed.spr"));
+  const std::string saved = test::ReadBytes(dir / "Killed" / "Killed.spr");
+  auto again = RunCli({"project", "new", dir.path().string(), "Killed"});
+  EXPECT_NE(again.code, 0);
+  EXPECT_EQ(again.err, "Error: A Project With That Name Already Exists\n");
+  EXPECT_EQ(test::ReadBytes(dir / "Killed" / "Killed.spr"), saved);
+}
+
+// A comment of 111 UTF-8 continuation bytes: before, every command that opened the project looped
+// for ever while its memory grew.
+TEST(CliProject, HostileCommentDoesNotHangAnyCommand) {
+  TempDir dir;
+  ASSERT_EQ(RunCli({"demo", dir.path().string(), "--name", "Utf8"}).code, 0);
+  const auto proj = dir / "Utf8";
+  const std::string hostile =
+      test::ReadBytes(std::filesystem::path(TERVALON_TEST_DATA) / "hostile" / "utf8_continuation_comment.spr");
+  ASSERT_NE(hostile.find(std::string(111, '\x80')), std::string::npos) << "fixture missing";
+  WriteBytes(proj / "Utf8.spr", hostile);
+
+  auto shown = RunCli({"project", "show", (proj / "Utf8.spr").string()}, 20);
+  EXPECT_EQ(shown.code, 0) << "137: killed after 20 s\n" << shown.err;
+  EXPECT_NE(shown.out.find("Project: Utf8\n"), std::string::npos);
+  auto made = RunCli({"view", "new", "--from", "Res01", "--name", "Res01Hostile", (proj / "Utf8.spr").string()}, 20);
+  EXPECT_EQ(made.code, 0) << "137: killed after 20 s\n" << made.err;
+  auto view = RunCli({"view", "show", (proj / "Res01Hostile.svw").string()}, 20);
+  EXPECT_EQ(view.code, 0) << "137: killed after 20 s\n" << view.err;
 }
 
 }  // namespace

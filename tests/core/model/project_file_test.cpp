@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <random>
+
+#include "core/app/name_rules.h"
 
 #include "core/model/doc_types.h"
 #include "core/model/tag_file.h"
@@ -342,6 +350,223 @@ TEST_F(ProjectTest, RenameRewritesTheNameAndLeavesDerivedDocuments) {
   EXPECT_EQ(project.ParentOf("Child"), "Old");
   EXPECT_EQ(closed, std::vector<std::string>{"Old"});
   EXPECT_FALSE(project.RenameFile("Missing", "X"));
+}
+
+// Runs `body` in a child process with a deadline and 1 GB of address space; gives its exit code,
+// or -1 when it hung, ran out of memory or died.
+int RunWithin(unsigned seconds, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid < 0) return -2;
+  if (pid == 0) {
+    alarm(seconds);
+    struct rlimit lim {
+      1ul << 30, 1ul << 30
+    };
+    setrlimit(RLIMIT_AS, &lim);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProjectTest, OnlyRegularFilesInsideTheFolderAreDocuments) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  fs::create_directory(dir / "outside");
+  WriteBytes(dir / "outside" / "Out.srd", Doc("TERVALONRESDATA", "Outsider", ""));
+  fs::create_directory(d / "kept");
+  WriteBytes(d / "kept" / "Inner.srd", Doc("TERVALONRESDATA", "Inner", ""));
+  WriteBytes(d / "Plain.srd", Doc("TERVALONRESDATA", "Plain", ""));
+  ASSERT_EQ(::mkfifo((d / "Fifo.srd").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", d / "Zero.srd");
+  fs::create_symlink(dir / "outside" / "Out.srd", d / "Out.srd");
+  fs::create_symlink("../outside/Out.srd", d / "OutRel.srd");
+  fs::create_symlink("kept/Inner.srd", d / "Inner.srd");  // a link to a file of this folder counts
+  fs::create_symlink("Gone.srd", d / "Dangling.srd");
+  fs::create_symlink("kept", d / "Folder.srd");
+
+  // Before, the FIFO held the open for ever and /dev/zero was read without end.
+  const int code = RunWithin(20, [&] {
+    ProjectFile project(prompter);
+    if (!project.OpenProject(p)) return 10;
+    std::vector<std::string> names;
+    for (const auto& doc : project.Documents()) names.push_back(doc.name);
+    return names == std::vector<std::string>{"Inner", "Plain"} ? 0 : 11;
+  });
+  EXPECT_EQ(code, 0) << "-1: the open hung; 11: the wrong documents were listed";
+}
+
+TEST_F(ProjectTest, OpeningRemovesStaleTemporaryFilesOnly) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  const std::string stale = ".Grid.srd.tervalon-tmp-99999999-4";
+  WriteBytes(d / stale, "<TERVALONRESDATA>\r\n<NAME>Half</NAME>\r\n");
+  WriteBytes(d / "Grid.srd", Doc("TERVALONRESDATA", "Grid", ""));
+  WriteBytes(d / "Grid.srd.tmp42_0", "an old-style name is not ours to remove");
+  ASSERT_TRUE(project.OpenProject(p));
+  EXPECT_FALSE(fs::exists(d / stale));
+  EXPECT_TRUE(fs::exists(d / "Grid.srd"));
+  EXPECT_TRUE(fs::exists(d / "Grid.srd.tmp42_0"));
+  EXPECT_TRUE(fs::exists(p));
+  ASSERT_EQ(project.Documents().size(), 1u);
+}
+
+TEST_F(ProjectTest, ANewProjectMayBeCreatedIntoAFolderWithoutItsProjectFile) {
+  // What a killed creation leaves: the folder, perhaps a temporary file, no project file.
+  fs::create_directories(dir / "Site");
+  WriteBytes(dir / "Site" / ".Site.spr.tervalon-tmp-99999999-0", "<TERVALONPROJECT>\r\n");
+  EXPECT_EQ(CheckNewProjectName(dir.path(), "Site"), "");
+  auto p = MakeProject();
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_FALSE(fs::exists(dir / "Site" / ".Site.spr.tervalon-tmp-99999999-0"));
+
+  // With the project file there, it is refused both by the name check and by NewProject itself.
+  const std::string saved = ReadBytes(p);
+  EXPECT_EQ(CheckNewProjectName(dir.path(), "Site"), "Error: A Project With That Name Already Exists");
+  ProjectFile other(prompter);
+  OptionsBlock app;
+  app.data_dp = 5;
+  EXPECT_FALSE(other.NewProject("Site", kProgramVersion, app, dir.path()));
+  EXPECT_EQ(prompter.Last(), "Error: A Project With That Name Already Exists");
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_EQ(ReadBytes(p), saved);
+  // A project file of another name (copied from Windows) counts too: a folder holds one project.
+  fs::create_directories(dir / "Win");
+  WriteBytes(dir / "Win" / "OLD.SPR", "<TERVALONPROJECT>\r\n</TERVALONPROJECT>\r\n");
+  EXPECT_EQ(CheckNewProjectName(dir.path(), "Win"), "Error: A Project With That Name Already Exists");
+  WriteBytes(dir / "Plain", "a file");
+  EXPECT_EQ(CheckNewProjectName(dir.path(), "Plain"), "Error: A Project With That Name Already Exists");
+}
+
+TEST_F(ProjectTest, EnsureProjectOfFailsWhenTheProjectDoesNotOpen) {
+  fs::create_directories(dir / "Later");
+  WriteBytes(dir / "Later" / "Later.spr", "<TERVALONPROJECT>\r\n<VERSION>1.4</VERSION>\r\n</TERVALONPROJECT>\r\n");
+  WriteBytes(dir / "Later" / "g.srd", Doc("TERVALONRESDATA", "G", ""));
+  EXPECT_FALSE(project.EnsureProjectOf(dir / "Later" / "g.srd"));
+  EXPECT_EQ(prompter.Last(), "This project requires a later version of the software");
+  EXPECT_FALSE(project.IsOpen());
+}
+
+TEST_F(ProjectTest, AFailedSaveStopsTheClose) {
+  auto p = MakeProject();
+  project.Metadata().Set("AREA", "changed");
+  project.SetModified();
+  // The project file's place is taken by a folder, so the save cannot replace it.
+  fs::remove(p);
+  fs::create_directory(p);
+  prompter.Script(Answer::Yes);
+  EXPECT_FALSE(project.AskSaveIfModified());
+  EXPECT_EQ(prompter.Last(), "Error Writing To Project File");
+  EXPECT_TRUE(project.IsModified());
+  // Opening another project asks first; the failed save keeps this one open.
+  prompter.Script(Answer::Yes);
+  EXPECT_FALSE(project.OpenProject(p));
+  EXPECT_TRUE(project.IsOpen());
+  EXPECT_EQ(project.Metadata().Get("AREA"), "changed");
+}
+
+TEST_F(ProjectTest, RenameRefusesNamesThatAreNotStorableOrTaken) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  const std::string grid = Doc("TERVALONRESDATA", "Old", "");
+  WriteBytes(d / "Old.srd", grid);
+  WriteBytes(d / "Taken.srd", "a file that is not a document");
+  WriteBytes(d / "Other.srd", Doc("TERVALONRESDATA", "Other", ""));
+  ASSERT_TRUE(project.OpenProject(p));
+  for (const char* name :
+       {"", "../Escaped", "/tmp/Abs", "a/b", "bad name", "x<y", "Taken", "Other", "name_of_thirty_one_characters_x"}) {
+    EXPECT_FALSE(project.RenameFile("Old", name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "Escaped.srd"));
+  EXPECT_EQ(ReadBytes(d / "Old.srd"), grid);
+  EXPECT_EQ(ReadBytes(d / "Taken.srd"), "a file that is not a document");
+  EXPECT_NE(project.FindEntry("Old"), nullptr);
+  EXPECT_TRUE(closed.empty()) << "a refused rename closes nothing";
+
+  // A rename that goes through leaves no temporary file, and the new file is made complete.
+  EXPECT_TRUE(project.RenameFile("Old", "Fresh"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Fresh.srd", "Other.srd", "Site.spr", "Taken.srd"}));
+}
+
+TEST_F(ProjectTest, RenameCopiesEveryOtherByteAcrossLongLines) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  // Lines far longer than any buffer, "<NAME>" split across reads, a line that only starts like
+  // it, and a last line without its line end.
+  const std::string long_line(200000, 'q');
+  const std::string grid = "<TERVALONRESDATA>\r\n<NAME>Old</NAME>\r\n<PARENT></PARENT>\r\n" + long_line +
+                           "\r\n<NAM\r\n<NAMEX>1</NAMEX>\n\n<NAME>second</NAME>\r\n" + long_line + "<NAME>\r\n<NA";
+  WriteBytes(d / "Old.srd", grid);
+  ASSERT_TRUE(project.OpenProject(p));
+  ASSERT_TRUE(project.RenameFile("Old", "New"));
+  const std::string expected = "<TERVALONRESDATA>\r\n<NAME>New</NAME>\r\n<PARENT></PARENT>\r\n" + long_line +
+                               "\r\n<NAM\r\n<NAMEX>1</NAMEX>\n\n<NAME>New</NAME>\r\n" + long_line + "<NAME>\r\n<NA";
+  EXPECT_EQ(ReadBytes(d / "New.srd"), expected);
+  EXPECT_FALSE(fs::exists(d / "Old.srd"));
+}
+
+TEST(UserText, EveryCutMovesOnWhateverTheBytes) {
+  // Runs of UTF-8 continuation bytes have no character boundary to cut at; before, the comment
+  // loop cut nothing and appended line breaks for ever.
+  const std::string cont(1, '\x80');
+  const std::string euro = "\xE2\x82\xAC";       // three bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+  const std::string cases[] = {
+      std::string(111, '\x80'),
+      std::string(300, '\x80'),
+      std::string(110, 'a') + std::string(50, '\x80'),
+      std::string(109, 'a') + emoji + "tail",
+      std::string(108, 'a') + euro + std::string(40, 'b'),
+      std::string(110, 'w') + " " + std::string(50, 'z'),  // the space exactly at the cut
+      " " + std::string(200, 'x'),
+      std::string(37, ' ') + std::string(37, '\xFF') + std::string(120, '\xBF'),
+  };
+  for (const auto& text : cases) {
+    const int code = RunWithin(10, [&] {
+      const std::string comment = StorableComment(text);
+      const std::string value = StorableValue(text);
+      if (value.empty() || value.size() > TagFile::kMaxValue) return 2;
+      // Every stored line but the last carries a CR: at most 110 bytes of its own.
+      size_t start = 0, total = 0;
+      for (;;) {
+        const size_t brk = comment.find("\r\n", start);
+        const size_t len = (brk == std::string::npos ? comment.size() : brk) - start;
+        if (len > TagFile::kMaxValue - 1) return 3;
+        total += len;
+        if (brk == std::string::npos) break;
+        start = brk + 2;
+      }
+      return total == text.size() ? 0 : 4;  // nothing lost, nothing added but the breaks
+    });
+    EXPECT_EQ(code, 0) << "-1: the cut never finished; " << text.size() << " bytes";
+  }
+  // A character is never split when there is a boundary to cut at.
+  const std::string wrapped = StorableComment(std::string(109, 'a') + emoji + "tail");
+  EXPECT_EQ(wrapped, std::string(109, 'a') + "\r\n" + emoji + "tail");
+  EXPECT_EQ(StorableValue(std::string(109, 'a') + emoji), std::string(109, 'a'));
+}
+
+TEST(UserText, HostileCommentsSaveAndReadBack) {
+  TempDir dir;
+  RecordingPrompter prompter;
+  ProjectFile project(prompter);
+  OptionsBlock app;
+  ASSERT_TRUE(project.NewProject("P", kProgramVersion, app, dir.path()));
+  for (const std::string& text : {std::string(111, '\x80'), std::string(110, 'w') + " " + std::string(50, 'z')}) {
+    const int code = RunWithin(20, [&] {
+      project.Metadata().Set("COMMENTS", text);
+      if (!project.SaveProject()) return 2;  // stored in lines too long to write
+      ProjectFile again(prompter);
+      if (!again.OpenProject(project.Path())) return 3;
+      if (again.Metadata().Get("COMMENTS") != project.Metadata().Get("COMMENTS")) return 4;
+      return prompter.Entries().empty() ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "-1: the comment was never made storable; " << text.size() << " bytes";
+  }
 }
 
 TEST(UserText, ValuesAndCommentsAreMadeStorable) {
