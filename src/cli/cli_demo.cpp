@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: tervalon-cli demo <data-directory> [--name NAME]\n"
-    "  Writes a complete demonstration project into <data-directory>/NAME (default Demo_Survey):\n"
+    "  Writes a complete demonstration project into <data-directory>/NAME (default Demo_Survey;\n"
+    "  letters, digits and underscore, at most 30; never over an existing project):\n"
     "  six 20 x 20 m gradiometer grids (8 readings per metre, zig-zag traverses) with an enclosure\n"
     "  ditch, pits, iron, traverse stripes and stagger, four earth-resistance grids with a wall over a\n"
     "  geological trend, a map of each block and a main view of each map. The same files every time.\n";
@@ -23,13 +24,17 @@ int Run(const Args& args, std::ostream& out, std::ostream& err) {
   std::string name = "Demo_Survey";
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--name" && i + 1 < args.size()) {
+    if (args[i] == "--name") {
+      if (i + 1 == args.size()) {  // never take the option itself for the data directory
+        err << kHelp;
+        return kUsage;
+      }
       name = args[++i];
     } else {
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() != 1 || name.empty()) {
+  if (positional.size() != 1) {
     err << kHelp;
     return kUsage;
   }

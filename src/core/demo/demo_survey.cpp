@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "core/app/name_rules.h"
 #include "core/display/view_doc_model.h"
 #include "core/model/data_order.h"
 #include "core/model/doc_types.h"
@@ -176,9 +177,21 @@ bool MakeDemoGrid(std::string_view name, DataGrid& grid) {
 }
 
 bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prompter& prompter, std::string& error) {
+  // The name becomes a folder and file names under `data_directory`: it keeps the project-name
+  // rule, so it can be neither absolute nor climb out with "..".
+  if (!name.empty() && !IsValidDocumentName(name)) {
+    error = std::string(kInvalidProjectName);
+    return false;
+  }
+  if (auto refusal = CheckNewProjectName(data_directory, name); !refusal.empty()) {
+    error = std::string(refusal);
+    return false;
+  }
+  // The demo writes a dozen documents: into a new or empty folder only, so nothing is replaced.
+  const fs::path folder = data_directory / std::string(name);
   std::error_code ec;
-  if (fs::exists(data_directory / std::string(name), ec)) {
-    error = "Error: A Project With That Name Already Exists";
+  if (fs::exists(folder, ec) && !fs::is_empty(folder, ec)) {
+    error = "Error: The folder " + folder.string() + " already holds files";
     return false;
   }
   ProjectFile project(prompter);

@@ -40,8 +40,9 @@ const DemoSurveyLayout& DemoLayout();
 bool MakeDemoGrid(std::string_view name, DataGrid& grid);
 
 // Writes the project `name` into `data_directory`/`name`: project file, grids, maps and views. False,
-// with the reason in `error`, when something could not be written; a project folder that already
-// exists is refused.
+// with the reason in `error`, when the name breaks the project-name rule, a project of that name
+// exists, the folder already holds files, or something could not be written. Nothing that
+// existed before is ever replaced.
 bool WriteDemoSurvey(const std::filesystem::path& data_directory, std::string_view name, Prompter& prompter,
                      std::string& error);
 
