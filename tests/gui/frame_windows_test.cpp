@@ -104,15 +104,23 @@ TEST_F(FrameWindowsTest, WindowMenuListsTheWindowsAndCascadesAndTilesThem) {
     for (QMdiSubWindow* b : windows)
       if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry()));
   }
-  // Cascade: one above the other, each a step down and right of the one behind it.
+  // Cascade: one above the other, each a step down and right of the one behind it, each as large
+  // as the workspace leaves room for (not shrunk to a few cells), all inside.
   Frame().Action("Cascade")->trigger();
   QList<QPoint> corners;
-  for (QMdiSubWindow* w : windows) corners << w->pos();
+  for (QMdiSubWindow* w : windows) {
+    corners << w->pos();
+    EXPECT_TRUE(Workspace().contains(w->geometry()));
+    EXPECT_GE(w->width(), Workspace().width() / 2);
+    EXPECT_GE(w->height(), Workspace().height() / 2);
+  }
   std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
   for (int i = 1; i < corners.size(); ++i) {
     EXPECT_GT(corners[i].x(), corners[i - 1].x());
     EXPECT_GT(corners[i].y(), corners[i - 1].y());
   }
+  // The window in front stays in front, on top of the cascade.
+  EXPECT_EQ(Frame().MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), Frame().MdiArea()->activeSubWindow());
 
   // A closed window leaves the list.
   Frame().MdiArea()->setActiveSubWindow(windows[1]);

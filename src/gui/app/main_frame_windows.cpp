@@ -97,7 +97,27 @@ void CMainFrame::UpdateWindowMenu() {
 }
 
 void CMainFrame::OnCascade() {
-  mdi_->cascadeSubWindows();
+  // QMdiArea::cascadeSubWindows shrinks every window to its size hint, which for a view is a few
+  // cells: here each keeps the size a new window gets, cut so that the whole cascade stays inside
+  // the workspace, one title bar apart, the window in front on top.
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+    if (!w->isMinimized() && !w->isHidden()) windows << w;
+  if (windows.isEmpty()) return;
+  const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mdi_));
+  const QSize port = mdi_->viewport()->size();
+  const int offsets = static_cast<int>(windows.size()) - 1;
+  const QSize size(std::max(200, std::min(kDefaultWidth, port.width() - kMargin - offsets * step)),
+                   std::max(150, std::min(kDefaultHeight, port.height() - kMargin - offsets * step)));
+  // When even the smallest windows cannot all be a step apart, the cascade starts again at the top.
+  const int fit =
+      1 + std::max(0, std::min((port.width() - size.width()) / step, (port.height() - size.height()) / step));
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* w = windows[i];
+    if (w->isMaximized()) w->showNormal();
+    w->setGeometry(QRect(QPoint((i % fit) * step, (i % fit) * step), size));
+    w->raise();
+  }
 }
 
 void CMainFrame::OnTile() {
