@@ -1,12 +1,10 @@
 // The FILTERHISTORY section as taken out of a view file. Every line read must be one that a data
-// line can hold again (within the value limit, no line break, no leading '<'), or the view could
-// never be saved.
-#include <cstdlib>
-
+// line can hold again (IsStorableDataLine), or the view could never be saved.
 #include "core/model/filter_history.h"
 #include "core/model/tag_file.h"
 #include "core/platform/prompter.h"
 #include "fuzz_input.h"
+#include "round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto path = tervalon::fuzz::WriteInput("Fuzz.svw", data, size);
@@ -16,10 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       path, "FILTERHISTORY", [&history](tervalon::TagFile& file) { return history.ReadHistorySection(file); }, prompter,
       "");
   if (!read) return 0;
-  for (const std::string& line : history.Lines()) {
-    if (line.size() > tervalon::TagFile::kMaxValue || line.find_first_of("\r\n") != std::string::npos ||
-        (!line.empty() && line[0] == '<'))
-      std::abort();
-  }
+  for (const std::string& line : history.Lines()) FUZZ_REQUIRE(tervalon::IsStorableDataLine(line));
   return 0;
 }

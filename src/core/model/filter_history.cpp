@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/doc_header.h"
 #include "core/model/tag_file.h"
 
 namespace tervalon {
@@ -72,7 +73,9 @@ bool FilterHistory::ReadHistorySection(TagFile& file) {
   for (;;) {
     switch (file.ReadTag(name, value)) {
       case TagKind::DataLine:
-        lines_.push_back(value);
+        // A CR inside the line (only a final one can be written back) would make every later
+        // save of the view fail: such a line is kept as AddLine would have stored it.
+        lines_.push_back(IsStorableDataLine(value) ? value : StorableHistoryLine(value));
         break;
       case TagKind::SectionClose:
         if (name == kSection) return true;
