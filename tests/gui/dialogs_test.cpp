@@ -246,11 +246,14 @@ TEST_F(DialogTest, HelpButtonsOpenTheirTopics) {
 
 TEST_F(DialogTest, NewProjectRefusesEmptyAndExistingNames) {
   fs::create_directory(data_ / "taken_dir");
+  std::ofstream(data_ / "taken_dir" / "OTHER.SPR") << "x";
   std::ofstream(data_ / "taken_file") << "x";
+  fs::create_directory(data_ / "left_empty");  // what a killed creation leaves: no project file
   const std::pair<const char*, const char*> cases[] = {{"", kNoName},
                                                        {"site", "Error: A Project With That Name Already Exists"},
                                                        {"taken_dir", "Error: A Project With That Name Already Exists"},
                                                        {"taken_file", "Error: A Project With That Name Already Exists"},
+                                                       {"left_empty", nullptr},
                                                        {"newsite", nullptr}};
   for (const auto& [name, refusal] : cases) {
     prompter_.Clear();
