@@ -145,8 +145,8 @@ std::string LineCause(TagKind kind, std::string_view name) {
 }  // namespace
 
 bool IsStorableCoordinate(double value) {
-  // The text "%Lf" gives has every integer digit, so the size bounds the value; the text test
-  // itself decides, so no rounding of the bound can let an unstorable value through.
+  // The bound keeps the rule simple to state; the length of the written text is checked as well,
+  // so that no rounding of the bound's double can let an unstorable value through.
   return std::isfinite(value) && std::fabs(value) < kMaxPhysicalCoordinate &&
          FormatReal(value).size() <= TagFile::kMaxValue;
 }
