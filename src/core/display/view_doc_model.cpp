@@ -74,8 +74,7 @@ MainViewReadResult MainViewFile::Read(const std::filesystem::path& path, int def
       case TagKind::SectionOpen: {
         bool ok = false;
         if (tag == "DISPSETTINGS") {
-          ok = read.settings.ReadSettingsSection(file, read.version, default_grid_x_cells, default_grid_y_cells,
-                                                 error);
+          ok = read.settings.ReadSettingsSection(file, read.version, default_grid_x_cells, default_grid_y_cells, error);
           if (!ok) return MainViewReadResult::ReadFailed;  // the settings have said why
         } else if (tag == "FILTERHISTORY") {
           ok = read.history.ReadHistorySection(file);
