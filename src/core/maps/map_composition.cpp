@@ -219,11 +219,8 @@ bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, cons
     why = ComposeFailure::TooLarge;
     return false;
   }
+  // Allocated at the first grid that reads: block sizes from damaged entries alone allocate nothing.
   DataGrid composed;
-  if (!composed.Allocate(static_cast<int>(columns), static_cast<int>(rows), ref.rh, ref.rv, false)) {
-    why = ComposeFailure::NoMemory;
-    return false;
-  }
 
   std::vector<bool> failed(static_cast<size_t>(map.Width()) * static_cast<size_t>(map.Height()), false);
   GeoDataFile file;
@@ -242,12 +239,22 @@ bool ComposeMap(MapGrid& map, const ProjectFile& project, DataGrid& target, cons
         continue;
       }
       if (!Matches(file.grid, ref)) continue;
+      if (!composed.HasCells() &&
+          !composed.Allocate(static_cast<int>(columns), static_cast<int>(rows), ref.rh, ref.rv, false)) {
+        why = ComposeFailure::NoMemory;
+        return false;
+      }
       if (order && !order->set && file.order.set) *order = file.order;
       composed.CopyRect(file.grid, 0, 0, (c - box.c0) * ref.gw, (r - box.r0) * ref.gh, ref.gw, ref.gh, false);
     }
   }
   // The file of the last block is let go before the composed grid may be copied out.
   file = GeoDataFile();
+  if (!composed.HasCells()) {  // no placed grid could be read and matched the reference
+    if (unreadable) *unreadable = NamesInStorageOrder(map, failed);
+    why = ComposeFailure::NothingPlaced;
+    return false;
+  }
 
   map.ComposedGrid() = std::move(composed);
   map.SetComposed(true);

@@ -23,7 +23,7 @@ inline constexpr std::string_view kMapTooLargeMessage = "The map is too large to
 // Why ComposeMap gave no composition.
 enum class ComposeFailure {
   None,           // a composition was given
-  NothingPlaced,  // no placed cell names a geophysics data document of the project (no message)
+  NothingPlaced,  // no placed cell names a readable geophysics data document of the project (no message)
   TooLarge,       // the composed grid would not fit the grid limits: kMapTooLargeMessage
   NoMemory,       // its cells could not be allocated: kMapTooLargeMessage
 };
@@ -51,7 +51,8 @@ std::string_view ComposeFailureMessage(ComposeFailure failure);
 // counts as such a grid (its file is gone or too damaged to be listed); `failure` receives why no composition was
 // given, or None. They are filled whether the cache was used or not.
 //
-// Gives true when `target` received a composition. False when the map holds no placed cell, the
+// Gives true when `target` received a composition. False when the map holds no placed cell or
+// none of its placed grids could be read (`unreadable` names them; nothing is allocated), the
 // composed grid would not fit the grid limits (each side at most 32767 cells, at most
 // kMaxGridCells cells) or its memory cannot be had: `target` and the cache then keep what they
 // held.

@@ -6,8 +6,14 @@
 #include <string>
 
 #include "core/display/view_doc_model.h"
+#include "core/maps/map_composition.h"
 #include "core/model/doc_header.h"
+#include "core/model/doc_types.h"
+#include "core/model/map_grid.h"
 #include "core/model/options_block.h"
+#include "core/model/project_file.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -15,13 +21,17 @@ namespace {
 
 const std::filesystem::path kFuzzData = std::filesystem::path(TERVALON_TEST_DATA) / "hostile" / "fuzz";
 
-enum class Reader { MainView };
+enum class Reader {
+  MainView,        // file: a main view file
+  MapComposition,  // file: a map file; second: the grid file beside it in a project
+};
 enum class Outcome { ReadsAndSavesBack, Refused };
 
 struct Reproducer {
   const char* file;
   Reader reader;
   Outcome outcome;
+  const char* second = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
@@ -52,6 +62,39 @@ std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
   return ::testing::AssertionSuccess();
 }
 
+// A map composed in a project holding the map and one grid file. Refused: no composition at all,
+// and the grid is named as unreadable.
+::testing::AssertionResult MapComposes(const std::filesystem::path& map_file, const std::filesystem::path& grid_file,
+                                       Outcome outcome) {
+  test::TempDir dir;
+  SilentPrompter prompter;
+  ProjectFile project(prompter);
+  if (!project.NewProject("Fuzz", kProgramVersion, OptionsBlock(), dir.path()))
+    return ::testing::AssertionFailure() << "no project";
+  std::filesystem::copy_file(map_file, project.Directory() / "Map.smp");
+  std::filesystem::copy_file(grid_file, project.Directory() / "Grid.srd");
+  if (!project.OpenProject(project.Path())) return ::testing::AssertionFailure() << "project not opened";
+  const DocList* map_doc = nullptr;
+  for (const DocList& d : project.Documents())
+    if (d.type == kMap) map_doc = &d;
+  if (!map_doc) return ::testing::AssertionFailure() << "map not listed";
+  MapGrid map;
+  if (!ReadMapFile(map_doc->path, map, prompter)) return ::testing::AssertionFailure() << "map not read";
+  DataGrid composed;
+  std::vector<std::string> unreadable;
+  ComposeFailure failure = ComposeFailure::None;
+  const bool ok =
+      ComposeMap(map, project, composed, SettableClock(1000), nullptr, nullptr, nullptr, &unreadable, &failure);
+  if (outcome == Outcome::ReadsAndSavesBack) {
+    if (!ok) return ::testing::AssertionFailure() << "not composed";
+    return ::testing::AssertionSuccess();
+  }
+  if (ok || composed.HasCells() || map.ComposedGrid().HasCells())
+    return ::testing::AssertionFailure() << "composed " << composed.Width() << " x " << composed.Height() << " cells";
+  if (unreadable.size() != 1) return ::testing::AssertionFailure() << unreadable.size() << " grids named unreadable";
+  return ::testing::AssertionSuccess();
+}
+
 class FuzzRegression : public ::testing::TestWithParam<Reproducer> {};
 
 TEST_P(FuzzRegression, ReadsCleanly) {
@@ -62,6 +105,9 @@ TEST_P(FuzzRegression, ReadsCleanly) {
     case Reader::MainView:
       EXPECT_TRUE(MainViewSavesBack(path, r.outcome));
       break;
+    case Reader::MapComposition:
+      EXPECT_TRUE(MapComposes(path, kFuzzData / r.second, r.outcome));
+      break;
   }
 }
 
@@ -69,6 +115,9 @@ const Reproducer kReproducers[] = {
     // A filter-history line holding a CR before its end ("\r\0"): the view opened but every save
     // was refused, since no data line can hold such a CR.
     {"view_history_line_with_inner_cr.svw", Reader::MainView, Outcome::ReadsAndSavesBack},
+    // A map placing one grid whose header claims 16000 x 16000 cells and which holds no reading:
+    // the composition allocated 3 GB for a grid that could not be read.
+    {"map_of_unreadable_huge_grid.smp", Reader::MapComposition, Outcome::Refused, "unreadable_huge_grid.srd"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
