@@ -27,7 +27,8 @@ double ParseReal(std::string_view text);
 // set aside, must be one number. An optional sign, then digits (and for reals a '.' fraction and
 // an exponent); '.' is the decimal point under every locale. Nothing when the text is empty,
 // holds anything else, or (for integers) lies outside 32 bits; reals also refuse infinities,
-// NaN, hexadecimal forms and values beyond the range of a double.
+// NaN, hexadecimal forms and magnitudes a double cannot hold (beyond its largest value, or so
+// small that even the smallest subnormal is too large: such a number in a survey file is damage).
 std::optional<int32_t> ParseIntStrict(std::string_view text);
 std::optional<double> ParseRealStrict(std::string_view text);
 

@@ -79,6 +79,8 @@ const RealCase kRealCases[] = {
     {"nan", std::nullopt},
     {"0x1p3", std::nullopt},
     {"1e999", std::nullopt},  // beyond a double
+    {"1e-400", std::nullopt},
+    {"4.9e-324", 4.9e-324},  // the smallest subnormal still converts
     {"1 2", std::nullopt},
 };
 
