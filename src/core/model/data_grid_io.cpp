@@ -1,6 +1,9 @@
 // The GRIDDATA section of a data grid: sizes, readings per unit, then one data line per cell.
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -12,7 +15,7 @@ namespace tervalon {
 
 namespace {
 // ParseInt for a data line, with a quick path for the plain "-123" form every writer produces.
-int32_t ParseReading(std::string_view text) {
+[[gnu::always_inline]] inline int32_t ParseReading(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   const bool negative = p < end && *p == '-';
@@ -27,10 +30,45 @@ int32_t ParseReading(std::string_view text) {
   return negative ? -v : v;
 }
 
-// The cell of one data line: "X" invalid, "x" empty, anything else a reading.
-DataPoint CellOfLine(std::string_view value) {
+// A reading of 1 to 8 digits, after an optional '-', parsed eight bytes at a time and without a
+// branch on its length or sign (random lengths and signs would defeat branch prediction). The
+// eight bytes from the digits on must lie before `readable_end`. False, for ParseReading to
+// decide, for anything else; where it gives true the value is the one ParseReading gives.
+[[gnu::always_inline]] inline bool ParseShortReading(std::string_view text, const char* readable_end, int32_t& out) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (text.empty()) return false;
+  const size_t negative = text[0] == '-';
+  const char* digits = text.data() + negative;
+  const size_t len = text.size() - negative;
+  if (len == 0 || len > 8 || readable_end - digits < 8) return false;
+  uint64_t w;
+  std::memcpy(&w, digits, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  // Only the text's bytes count; the leading ones (the first characters) are the low bytes.
+  const uint64_t keep = len == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1;
+  // Every kept byte must be '0'..'9' (0x30..0x39): high nibble 3, and still 3 after adding 6. A
+  // carry out of a byte only comes from one that already fails, and runs towards the later bytes.
+  const uint64_t high = kOnes * 0xF0 & keep;
+  const uint64_t threes = kOnes * 0x30 & keep;
+  if ((w & high) != threes || ((w + kOnes * 0x06) & high) != threes) return false;
+  const uint64_t t = (w - kOnes * '0') & keep;
+  // Right-align the digits as eight with leading zeros, then fold pairs, quads and the halves.
+  uint64_t v = t << (8 * (8 - len));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+  const int32_t magnitude = static_cast<int32_t>(v);
+  out = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The cell of one data line: "X" invalid, "x" empty, anything else a reading. `readable_end` as for
+// ParseShortReading (null when nothing beyond the line may be read).
+[[gnu::always_inline]] inline DataPoint CellOfLine(std::string_view value, const char* readable_end = nullptr) {
   DataPoint p;
-  if (!value.empty() && value[0] == 'X') {
+  if (readable_end && ParseShortReading(value, readable_end, p.value)) {
+    p.state = kCellValid;
+  } else if (!value.empty() && value[0] == 'X') {
     p.state = kCellInvalid;
   } else if (!value.empty() && value[0] == 'x') {
     p.state = kCellEmpty;
@@ -85,8 +123,10 @@ bool DataGrid::ReadGridSection(TagFile& file) {
   // Reserved at once up to this many cells (untouched reserved memory costs nothing); beyond it the
   // cells grow with the lines actually read.
   constexpr size_t kFirstChunk = size_t{1} << 25;
-  auto make_room = [&] {
-    if (cells.size() == cells.capacity()) cells.reserve(std::min(total, std::max(kFirstChunk, 2 * cells.size())));
+  // Room for `more` cells (never more than the size still allows).
+  auto make_room = [&](size_t more) {
+    if (cells.capacity() - cells.size() < more)
+      cells.reserve(std::min(total, std::max({kFirstChunk, 2 * cells.size(), cells.size() + more})));
   };
   std::string_view batch[kLineBatch];
 
@@ -97,17 +137,17 @@ bool DataGrid::ReadGridSection(TagFile& file) {
       if (sized && cells.size() < total) {
         const size_t taken = file.ReadDataLines(batch, std::min(kLineBatch, total - cells.size()));
         if (taken > 0) {
-          for (size_t i = 0; i < taken; ++i) {
-            make_room();
-            cells.push_back(CellOfLine(batch[i]));
-          }
+          make_room(taken);
+          // The batch's lines lie one after another up to the last one's line end.
+          const char* readable_end = batch[taken - 1].data() + batch[taken - 1].size() + 1;
+          for (size_t i = 0; i < taken; ++i) cells.push_back(CellOfLine(batch[i], readable_end));
           continue;
         }
       }
       switch (file.ReadTag(name, value)) {
         case TagKind::DataLine: {
           if (!sized || cells.size() >= total) return false;
-          make_room();
+          make_room(1);
           cells.push_back(CellOfLine(value));
           break;
         }

@@ -58,7 +58,9 @@ class TagFile {
   // would give its value. Stops before the first line that is anything else, longer than a data
   // line may be, or not yet whole; ReadTag then reads and classifies that line as always, so a
   // reader that falls back to ReadTag whenever this gives 0 sees exactly what ReadTag alone gives.
-  // The views stay valid until the next read. Gives the number of lines taken.
+  // The views stay valid until the next read. They lie one after another in one block, each
+  // followed by its line end, so every byte from lines[0].data() to the LF after the last line
+  // may be read. Gives the number of lines taken.
   size_t ReadDataLines(std::string_view* lines, size_t max);
 
   // One line of the given kind. Elements need a name and a value within the limits and free of

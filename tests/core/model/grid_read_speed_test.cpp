@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ void ExpectSame(const std::filesystem::path& path, const std::string& what) {
 
 // A data line of a sound file, or now and then one of the lines the fast path must hand back or
 // treat exactly as the line reader does.
-std::string DataLine(std::mt19937& rng, int damage_per_mille) {
+std::string DataLine(std::mt19937& rng, int damage_per_mille, bool fatal) {
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   if (pick(1000) >= damage_per_mille) {
     switch (pick(10)) {
@@ -131,6 +132,11 @@ std::string DataLine(std::mt19937& rng, int damage_per_mille) {
         return std::to_string(std::uniform_int_distribution<int32_t>(-100000, 100000)(rng)) + "\r\n";
     }
   }
+  // Numbers at the edges of the eight-digit parse, and characters next to the digits in ASCII.
+  static const char* const kEdges[] = {"12345678", "-12345678",  "99999999",    "123456789",  "-123456789", "0",
+                                       "-0",       "00000042",   "4:",          "9/",         "+5",         "5-",
+                                       "1 2",      "2147483647", "-2147483648", "2147483648", "7\x80",      "\xff3"};
+  if (!fatal || pick(3) == 0) return std::string(kEdges[pick(static_cast<int>(std::size(kEdges)))]) + "\r\n";
   switch (pick(14)) {
     case 0:
       return std::string(111, '7') + "\r\n";  // the longest data line
@@ -169,13 +175,16 @@ TEST(GridReadFastPath, GivesWhatTheLineByLineReaderGives) {
   for (int trial = 0; trial < 60; ++trial) {
     const int width = std::uniform_int_distribution<int>(400, 700)(rng);
     const int height = std::uniform_int_distribution<int>(200, 300)(rng);
-    const int damage = trial < 10 ? 0 : trial < 40 ? 1 : 20;  // per mille of data lines
+    // Per mille of odd data lines: none, lines the reader accepts (numbers at the parse's edges),
+    // then any line at all (most such files fail, and must fail alike).
+    const int damage = trial < 5 ? 0 : trial < 30 ? 50 : trial < 45 ? 1 : 20;
+    const bool fatal = trial >= 30;
     std::string text = "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n";
     text += "<GRIDWIDTH>" + std::to_string(width) + "</GRIDWIDTH>\r\n";
     text += "<GRIDHEIGHT>" + std::to_string(height) + "</GRIDHEIGHT>\r\n";
     // Some files hold one line too many or too few, or end early, without a last LF.
     const int extra = trial % 7 == 3 ? 1 : trial % 7 == 5 ? -1 : 0;
-    for (int i = 0; i < width * height + extra; ++i) text += DataLine(rng, damage);
+    for (int i = 0; i < width * height + extra; ++i) text += DataLine(rng, damage, fatal);
     text += "</GRIDDATA>\r\n<AFTER>1</AFTER>\r\n</TERVALONRESDATA>\r\n";
     if (trial % 9 == 4) text.resize(text.size() / 2 + std::uniform_int_distribution<size_t>(0, 40)(rng));
     const auto path = dir / ("t" + std::to_string(trial) + ".srd");
