@@ -147,10 +147,17 @@ TEST_F(FrameWindowsTest, TitleShowsTheProjectOnceAlsoWithAMaximizedWindow) {
   Frame().OpenItem("ResMapView");
   Frame().UpdateCommands();
   QCoreApplication::processEvents();
+  // The maximized window's title goes before the program's name, so that the platform (which
+  // appends the application's name to a title not ending with it) does not add it a second time.
   const QString title = Frame().windowTitle();
   EXPECT_EQ(title.count("Demo"), 1) << title.toStdString();
   EXPECT_EQ(title.count("Tervalon"), 1) << title.toStdString();
-  EXPECT_TRUE(title.startsWith(QStringLiteral("Demo \u2014 Tervalon"))) << title.toStdString();
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Demo - [ResMapView"))) << title.toStdString();
+  EXPECT_TRUE(title.endsWith(QStringLiteral(" \u2014 Tervalon"))) << title.toStdString();
+  // Back to normal size, the title is the project's again.
+  Frame().ActiveDocument()->Frame()->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Demo \u2014 Tervalon"));
 
   prompter.Expect("Project has changed, save now?", Answer::No);  // the demo's view settle on first show
   Frame().Project().SetModified();

@@ -78,6 +78,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +95,10 @@ class CMainFrame : public QMainWindow, public CommandHost {
   void UpdateIndicators();
   // The "Window" menu: its commands, then one entry per open window, the one in front checked.
   void UpdateWindowMenu();
+  // "Demo_Survey — Tervalon"; with a maximized window in front QMdiSubWindow adds its title as
+  // " - [View]", which goes before " — Tervalon" so that the platform, which appends the
+  // application's name to a title that does not end with it, does not name the program twice.
+  QString TitleText() const;
   void UpdateTitle();
   // Where the next document window goes: one title bar down and right of the last, inside the
   // workspace.
@@ -140,6 +145,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
   QLabel* scrl_ = nullptr;
   std::vector<CCommandSet*> command_sets_;
   bool destroying_ = false;
+  bool setting_title_ = false;
 
   struct Actions {
     QAction* new_project = nullptr;

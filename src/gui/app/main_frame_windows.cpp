@@ -1,5 +1,6 @@
 // The document windows of the main frame: where a new one opens, the "Window" menu that lists
 // them, cascading and tiling, and the title of the main window.
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -55,6 +56,7 @@ void CMainFrame::AddChildFrame(CTervalonDoc* doc) {
   }
   connect(doc, &CTervalonDoc::TitleChanged, this, &CMainFrame::UpdateWindowMenu);
   connect(child, &QObject::destroyed, this, &CMainFrame::UpdateWindowMenu, Qt::QueuedConnection);
+  connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
   child->show();
   child->widget()->setFocus();
   UpdateWindowMenu();
@@ -124,10 +126,29 @@ void CMainFrame::OnTile() {
   mdi_->tileSubWindows();
 }
 
+QString CMainFrame::TitleText() const {
+  const QString program = QStringLiteral("Tervalon");
+  if (!project_.IsOpen()) return program;
+  QString title = QString::fromStdString(project_.Name());
+  // QMdiSubWindow leaves a title alone that already holds " - [its title]".
+  if (CChildFrame* active = ActiveChild(); active && active->isMaximized() && !active->windowTitle().isEmpty())
+    title += QStringLiteral(" - [%1]").arg(active->windowTitle());
+  return title + QStringLiteral(" \u2014 ") + program;
+}
+
 void CMainFrame::UpdateTitle() {
-  const QString title = project_.IsOpen() ? QString::fromStdString(project_.Name()) + QStringLiteral(" \u2014 Tervalon")
-                                          : QStringLiteral("Tervalon");
-  if (windowTitle() != title) setWindowTitle(title);
+  if (destroying_ || setting_title_) return;
+  const QString title = TitleText();
+  if (windowTitle() == title) return;
+  setting_title_ = true;
+  setWindowTitle(title);
+  setting_title_ = false;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximized document window writes its own form of the title into this window's.
+  if (event->type() == QEvent::WindowTitleChange) UpdateTitle();
 }
 
 }  // namespace tervalon::gui
