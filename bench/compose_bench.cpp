@@ -7,9 +7,11 @@
 //       against one CopyFrom of a grid the size of the result, which is what handing the cached
 //       grid to the view must cost at least.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -36,10 +38,11 @@ struct Survey {
   MapGrid map;
   std::vector<std::filesystem::path> files;
 
+  std::filesystem::path data_dir;  // this run's own, removed at the end
+
   Survey() {
-    const auto data_dir = std::filesystem::temp_directory_path() / "tervalon-compose-bench";
-    std::filesystem::remove_all(data_dir);
-    std::filesystem::create_directories(data_dir);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-compose-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) data_dir = tmpl;
     project.NewProject("Bench", kProgramVersion, OptionsBlock(), data_dir);
     map.Allocate(kMapSide, kMapSide);
     for (int my = 0; my < kMapSide; ++my) {
@@ -61,6 +64,10 @@ struct Survey {
       }
     }
   }
+  ~Survey() {
+    std::error_code ec;
+    if (!data_dir.empty()) std::filesystem::remove_all(data_dir, ec);
+  }
 };
 
 Survey& TheSurvey() {
@@ -79,6 +86,18 @@ void BM_Compose(benchmark::State& state) {
   }
   if (view.Width() != kMapSide * kGridWidth || view.Height() != kMapSide * kGridHeight)
     state.SkipWithError("wrong size");
+}
+
+// A rebuild straight into the map's own cache, as a view made from a map file takes it over: no
+// copy of the composed grid.
+void BM_ComposeIntoCache(benchmark::State& state) {
+  Survey& s = TheSurvey();
+  SettableClock clock(1000);
+  for (auto _ : state) {
+    s.map.SetComposed(false);
+    if (!ComposeMap(s.map, s.project, s.map.ComposedGrid(), clock)) state.SkipWithError("composition failed");
+    benchmark::DoNotOptimize(s.map.ComposedGrid().Cells().data());
+  }
 }
 
 void BM_Baseline(benchmark::State& state) {
@@ -129,6 +148,7 @@ void BM_CopyFrom(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposeIntoCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComposeCached)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ComposeCachedLaterSecond)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -137,5 +157,6 @@ BENCHMARK(BM_CopyFrom)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 TERVALON_BENCH_MAIN({{"BM_Compose", "BM_Baseline"},
+                     {"BM_ComposeIntoCache", "BM_Baseline"},
                      {"BM_ComposeCached", "BM_CopyFrom"},
                      {"BM_ComposeCachedLaterSecond", "BM_CopyFrom"}})
