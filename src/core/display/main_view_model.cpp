@@ -1,7 +1,6 @@
 #include "core/display/main_view_model.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -96,41 +95,22 @@ bool MainViewModel::ApplyImmediate(const std::function<bool(const MainViewModel&
 void MainViewModel::CommitFilterResult(DataGrid& result, ResultPlacement placement, std::string_view history_line,
                                        FilterProgress* progress) {
   const int32_t base = progress ? std::max(progress->Read().percent, 0) : 0;
-  PushSnapshot();
-  file_.history.AddLine(history_line, false);
-  if (progress) progress->SetStepShare(20);
   DataGrid& view = file_.grid;
-  switch (placement) {
-    case ResultPlacement::kCopy:
-      if (result.Width() == view.Width() && result.Height() == view.Height() && view.HasCells()) {
-        // Row blocks into the cells the view already owns, the percentage rising as they go.
-        std::span<const DataPoint> src = result.Cells();
-        std::span<DataPoint> dst = view.Cells();
-        const size_t width = static_cast<size_t>(view.Width());
-        const int height = view.Height();
-        const int block = std::max(1, height / 20);
-        for (int y = 0; y < height; y += block) {
-          const int rows = std::min(block, height - y);
-          std::memcpy(&dst[width * static_cast<size_t>(y)], &src[width * static_cast<size_t>(y)],
-                      width * static_cast<size_t>(rows) * sizeof(DataPoint));
-          if (progress) progress->SetPercent(base + static_cast<int32_t>(int64_t{20} * (y + rows) / height));
-        }
-        view.read_per_h_unit = result.read_per_h_unit;
-        view.read_per_v_unit = result.read_per_v_unit;
-        view.read_per_h_unit_adj = result.read_per_h_unit_adj;
-        view.read_per_v_unit_adj = result.read_per_v_unit_adj;
-      } else {
-        view.TakeOver(result);
-      }
-      break;
-    case ResultPlacement::kLeaveResolved:
-      view.TakeOver(result);
-      break;
-    case ResultPlacement::kResampleBack:
-      result.MapBack(view);
-      break;
+  if (placement == ResultPlacement::kResampleBack) {
+    // The view keeps its own cells and takes the means of the result's blocks.
+    PushSnapshot();
+    file_.history.AddLine(history_line, false);
+    if (progress) progress->SetStepShare(20);
+    result.MapBack(view);
+    result.Clear();
+  } else {
+    // The result replaces every cell, so the view's cells become the snapshot as they are and the
+    // result's become the view's: no cell is copied.
+    undo_.PushTaking(view, file_.settings, file_.history);
+    file_.history.AddLine(history_line, false);
+    if (progress) progress->SetStepShare(20);
+    view.TakeOver(result);
   }
-  result.Clear();
   view.colours_stale = 1;
   if (progress) progress->SetPercent(base + 20);
   RecalculateDisplay(progress, base + 20, 20);

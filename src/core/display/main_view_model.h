@@ -29,7 +29,7 @@ class ProjectFile;
 
 // How a worker filter's result grid goes back into the view grid.
 enum class ResultPlacement {
-  kCopy,           // same size: copied cell by cell
+  kCopy,           // same size: the result's cells become the view's
   kLeaveResolved,  // resolved readings kept: the view grid takes the result's size and readings per unit
   kResampleBack,   // resolved readings mapped back (MapBack): the view grid keeps its size
 };
@@ -83,8 +83,9 @@ class MainViewModel {
                       bool only_if_different = false);
 
   // Steps 5 to 9 of a worker filter, once it can no longer be stopped: snapshot, history line,
-  // the result back into the view grid (`progress` rising by 20 in proportion to the cells
-  // copied), display recalculation (20 more, in quarters), modified. `result` is consumed.
+  // the result into the view grid (`progress` rising by its 20), display recalculation (20 more,
+  // in quarters), modified. `result` is consumed: its cells are handed over, not copied, and the
+  // view's previous cells become the snapshot (resampling back copies them, as it must keep them).
   void CommitFilterResult(DataGrid& result, ResultPlacement placement, std::string_view history_line,
                           FilterProgress* progress);
 

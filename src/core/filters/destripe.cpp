@@ -214,28 +214,44 @@ void DestripeBuckets::Pass(DataGrid& grid, const DisplaySettingsFields& settings
   const int32_t hi = std::max(settings.low_value, settings.high_value);
   std::fill(table_.begin(), table_.end(), Bucket{});
   DataPoint* cells = grid.Cells().data();
-  for (int y = 0; y < height; ++y) {
-    const DataPoint* row = cells + static_cast<size_t>(width) * static_cast<size_t>(y);
-    for (int x = 0; x < width; ++x) {
-      if (row[x].state != kCellValid) continue;
-      Bucket& b = table_[horizontal ? Index(y, BandOf(x)) : Index(x, BandOf(y))];
-      b.sum += std::clamp(row[x].value, lo, hi);
-      ++b.count;
+  const int* band_of = band_of_.data();
+
+  // Sums: rows of cells for horizontal lines (a row's buckets are its own), strips of columns for
+  // vertical ones (a column's buckets are its own).
+  auto sum_rows = [&](int y0, int y1, int x0, int x1) {
+    for (int y = y0; y < y1; ++y) {
+      const DataPoint* row = cells + static_cast<size_t>(width) * static_cast<size_t>(y);
+      Bucket* buckets = horizontal ? &table_[Index(y, 0)] : &table_[Index(0, band_of[y])];
+      for (int x = x0; x < x1; ++x) {
+        if (row[x].state != kCellValid) continue;
+        Bucket& b = buckets[horizontal ? band_of[x] : x];
+        b.sum += std::clamp(row[x].value, lo, hi);
+        ++b.count;
+      }
     }
+  };
+  if (horizontal) {
+    ForEachColumnStrip(height, width, {}, nullptr, 0, [&](int y0, int y1) { sum_rows(y0, y1, 0, width); });
+  } else {
+    ForEachColumnStrip(width, height, {}, nullptr, 0, [&](int x0, int x1) { sum_rows(0, height, x0, x1); });
   }
   for (Bucket& b : table_) b.mean = b.count == 0 ? 0 : static_cast<int32_t>(b.sum / b.count);
   if (params.method == DestripeMethod::kGridPerSensor) PoolPerSquare(settings, period, lines_);
   if (params.method == DestripeMethod::kImagePerSensor) PoolImage(period);
 
   const Area a = AffectedArea(grid, params);
-  for (int y = a.y0; y <= a.y1; ++y) {
-    DataPoint* row = cells + static_cast<size_t>(width) * static_cast<size_t>(y);
-    for (int x = a.x0; x <= a.x1; ++x) {
-      if (row[x].state != kCellValid) continue;
-      const Bucket& b = table_[horizontal ? Index(y, BandOf(x)) : Index(x, BandOf(y))];
-      if (b.count != 0) row[x].value = Wrap(int64_t{row[x].value} - b.mean);
+  if (a.x1 < a.x0 || a.y1 < a.y0) return;
+  ForEachColumnStrip(a.y1 - a.y0 + 1, a.x1 - a.x0 + 1, {}, nullptr, 0, [&](int r0, int r1) {
+    for (int y = a.y0 + r0; y < a.y0 + r1; ++y) {
+      DataPoint* row = cells + static_cast<size_t>(width) * static_cast<size_t>(y);
+      const Bucket* buckets = horizontal ? &table_[Index(y, 0)] : &table_[Index(0, band_of[y])];
+      for (int x = a.x0; x <= a.x1; ++x) {
+        if (row[x].state != kCellValid) continue;
+        const Bucket& b = buckets[horizontal ? band_of[x] : x];
+        if (b.count != 0) row[x].value = Wrap(int64_t{row[x].value} - b.mean);
+      }
     }
-  }
+  });
   grid.colours_stale = 1;
 }
 

@@ -86,7 +86,8 @@ class DestripeBuckets {
   int Lines() const { return lines_; }
   // The band of a position along the line (x for horizontal lines, y for vertical ones).
   int BandOf(int along) const { return band_of_[static_cast<size_t>(along)]; }
-  // One pass over `grid` (in place).
+  // One pass over `grid` (in place). Large grids share the sums and the subtraction out over
+  // threads by rows or columns, where no two threads meet the same bucket or cell.
   void Pass(DataGrid& grid, const DisplaySettingsFields& settings, const DestripeParams& params, int period);
 
   struct Bucket {
@@ -97,8 +98,12 @@ class DestripeBuckets {
   const Bucket& At(int line, int band) const { return table_[Index(line, band)]; }
 
  private:
+  // Buckets lie in the order a row of cells meets them: a row's bands side by side for
+  // horizontal lines, a band's columns side by side for vertical ones.
   size_t Index(int line, int band) const {
-    return static_cast<size_t>(band) * static_cast<size_t>(lines_) + static_cast<size_t>(line);
+    return orientation_ == DestripeOrientation::kHorizontal
+               ? static_cast<size_t>(line) * static_cast<size_t>(bands_) + static_cast<size_t>(band)
+               : static_cast<size_t>(band) * static_cast<size_t>(lines_) + static_cast<size_t>(line);
   }
   void PoolPerSquare(const DisplaySettingsFields& settings, int period, int grid_lines);
   void PoolImage(int period);

@@ -22,7 +22,9 @@ ColumnSplit Resolve(const ColumnSplit& split, int width, int height) {
     const unsigned hw = std::thread::hardware_concurrency();
     s.threads = cells < kParallelCells ? 1 : static_cast<int>(std::clamp<unsigned>(hw, 1, 8));
   }
-  if (s.strip_columns <= 0) s.strip_columns = s.threads == 1 && cells < kParallelCells ? 1 : 64;
+  // Strips of a few hundred columns: narrower ones cost more than the rows they share (each row
+  // of a strip is a short run in a new page), and at least two strips per thread balance the load.
+  if (s.strip_columns <= 0) s.strip_columns = cells < kParallelCells ? 1 : std::clamp(width / (2 * s.threads), 16, 256);
   s.strip_columns = std::min(s.strip_columns, std::max(width, 1));
   const int strips = (width + s.strip_columns - 1) / s.strip_columns;
   s.threads = std::clamp(s.threads, 1, std::max(strips, 1));

@@ -42,19 +42,11 @@ class StripPrefix {
     }
   }
 
-  // Packed sum and count of row y (may lie in the padding), columns x - w .. x + w.
-  int64_t Segment(int x, int y, int w) const {
-    const int64_t* row = &table_[stride_ * static_cast<size_t>(y + pad_)];
-    return row[x + w + 1 - first_x_] - row[x - w - first_x_];
-  }
-
-  // Packed sum and count of the disc of `widths` around (x, y), the centre included.
-  int64_t Disc(int x, int y, std::span<const int8_t> widths) const {
-    const int r = static_cast<int>(widths.size()) - 1;
-    int64_t total = Segment(x, y, widths[0]);
-    for (int dy = 1; dy <= r; ++dy) total += Segment(x, y - dy, widths[dy]) + Segment(x, y + dy, widths[dy]);
-    return total;
-  }
+  // Row y (which may lie in the padding) and the distance between rows; a row's entry
+  // Local(x) + w + 1 minus its entry Local(x) - w is the packed sum of columns x - w .. x + w.
+  const int64_t* Row(int y) const { return &table_[stride_ * static_cast<size_t>(y + pad_)]; }
+  ptrdiff_t Stride() const { return static_cast<ptrdiff_t>(stride_); }
+  ptrdiff_t Local(int x) const { return x - first_x_; }
 
  private:
   int pad_;
@@ -62,6 +54,19 @@ class StripPrefix {
   size_t stride_;
   std::vector<int64_t> table_;
 };
+
+// Packed sum and count of the disc of radius R (row half-widths w) centred on local column lx of
+// `centre`, the centre included. R is fixed at compile time so the rows unroll.
+template <int R>
+inline int64_t DiscAt(const int64_t* centre, ptrdiff_t stride, ptrdiff_t lx, const int8_t* w) {
+  int64_t total = centre[lx + w[0] + 1] - centre[lx - w[0]];
+  for (int dy = 1; dy <= R; ++dy) {
+    const int64_t* up = centre - dy * stride;
+    const int64_t* down = centre + dy * stride;
+    total += up[lx + w[dy] + 1] - up[lx - w[dy]] + down[lx + w[dy] + 1] - down[lx - w[dy]];
+  }
+  return total;
+}
 
 inline int64_t PackedOf(const DataPoint& p) {
   return p.state == kCellValid ? int64_t{p.value} * 65536 + 1 : 0;
@@ -114,21 +119,57 @@ void RemoveGeologyColumns(const DataGrid& input, DataGrid& result, int radius, i
     return;
   }
   const StripPrefix prefix(input, x0, x1, radius);
-  for (int y = 0; y < height; ++y) {
-    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
-    for (int x = x0; x < x1; ++x) {
-      const DataPoint& cell = in[row + static_cast<size_t>(x)];
-      DataPoint& target = out[row + static_cast<size_t>(x)];
-      target.state = cell.state;
-      if (cell.state != kCellValid) {
-        target.value = 0;
-        continue;
+  auto run = [&]<int R>() {
+    const int8_t* w = widths.data();
+    for (int y = 0; y < height; ++y) {
+      const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
+      const int64_t* centre = prefix.Row(y);
+      for (int x = x0; x < x1; ++x) {
+        const DataPoint& cell = in[row + static_cast<size_t>(x)];
+        DataPoint& target = out[row + static_cast<size_t>(x)];
+        target.state = cell.state;
+        if (cell.state != kCellValid) {
+          target.value = 0;
+          continue;
+        }
+        const int32_t d = MeanOf(DiscAt<R>(centre, prefix.Stride(), prefix.Local(x), w) - PackedOf(cell));
+        // v + M - D in 32 bits, no clamping: wraps as the 32-bit arithmetic it stands for.
+        target.value = static_cast<int32_t>(static_cast<uint32_t>(cell.value) + static_cast<uint32_t>(mean) -
+                                            static_cast<uint32_t>(d));
       }
-      const int32_t d = MeanOf(prefix.Disc(x, y, widths) - PackedOf(cell));
-      // v + M - D in 32 bits, no clamping: wraps as the 32-bit arithmetic it stands for.
-      target.value = static_cast<int32_t>(static_cast<uint32_t>(cell.value) + static_cast<uint32_t>(mean) -
-                                          static_cast<uint32_t>(d));
     }
+  };
+  switch (radius) {
+    case 1:
+      run.template operator()<1>();
+      break;
+    case 2:
+      run.template operator()<2>();
+      break;
+    case 3:
+      run.template operator()<3>();
+      break;
+    case 4:
+      run.template operator()<4>();
+      break;
+    case 5:
+      run.template operator()<5>();
+      break;
+    case 6:
+      run.template operator()<6>();
+      break;
+    case 7:
+      run.template operator()<7>();
+      break;
+    case 8:
+      run.template operator()<8>();
+      break;
+    case 9:
+      run.template operator()<9>();
+      break;
+    default:
+      run.template operator()<10>();
+      break;
   }
 }
 
@@ -159,25 +200,35 @@ FilterOutcome RunRadiusAnalysis(const DataGrid& grid, FilterProgress& progress, 
   int64_t k_sum = 0, cells = 0;
   bool completed = false;
   try {
-    std::span<const int8_t> masks[kMaxGeologyRadius + 1];
-    for (int k = 1; k <= kMaxGeologyRadius; ++k) masks[k] = DiscMaskWidths(k);
+    const int8_t* w[kMaxGeologyRadius + 1] = {};
+    for (int k = 1; k <= kMaxGeologyRadius; ++k) w[k] = DiscMaskWidths(k).data();
     const int width = grid.Width();
     const DataPoint* in = grid.Cells().data();
     completed = ForEachColumnStrip(width, grid.Height(), split, &progress, 100, [&](int x0, int x1) {
       const StripPrefix prefix(grid, x0, x1, kMaxGeologyRadius);
+      const ptrdiff_t stride = prefix.Stride();
       int64_t strip_sum = 0, strip_cells = 0;
       for (int y = 0; y < grid.Height(); ++y) {
         const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
+        const int64_t* centre = prefix.Row(y);
         for (int x = x0; x < x1; ++x) {
           const DataPoint& cell = in[row + static_cast<size_t>(x)];
           if (cell.state != kCellValid) continue;
           const int64_t a = cell.value;
           const int64_t self = PackedOf(cell);
+          const ptrdiff_t lx = prefix.Local(x);
+          const int64_t discs[kMaxGeologyRadius] = {
+              DiscAt<1>(centre, stride, lx, w[1]), DiscAt<2>(centre, stride, lx, w[2]),
+              DiscAt<3>(centre, stride, lx, w[3]), DiscAt<4>(centre, stride, lx, w[4]),
+              DiscAt<5>(centre, stride, lx, w[5]), DiscAt<6>(centre, stride, lx, w[6]),
+              DiscAt<7>(centre, stride, lx, w[7]), DiscAt<8>(centre, stride, lx, w[8]),
+              DiscAt<9>(centre, stride, lx, w[9]), DiscAt<10>(centre, stride, lx, w[10])};
+          // The first k with the smallest distance wins: a later one must be strictly closer.
           int best_k = 1;
-          int64_t best = -1;
-          for (int k = 1; k <= kMaxGeologyRadius; ++k) {
-            const int64_t distance = std::llabs(a - MeanOf(prefix.Disc(x, y, masks[k]) - self));
-            if (best < 0 || distance < best) {
+          int64_t best = std::llabs(a - MeanOf(discs[0] - self));
+          for (int k = 2; k <= kMaxGeologyRadius; ++k) {
+            const int64_t distance = std::llabs(a - MeanOf(discs[k - 1] - self));
+            if (distance < best) {
               best = distance;
               best_k = k;
             }

@@ -16,7 +16,7 @@ void UndoData::Reset() {
   undone_ = 0;
 }
 
-void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
+void UndoData::FreeFirstSlot() {
   if (undone_ > 0) {
     // A change after undoing: the undone states go, the earlier ones move down behind slot 0.
     for (int i = 0; i < undone_; ++i) Discard(slots_[static_cast<size_t>(i)]);
@@ -35,10 +35,26 @@ void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const
     for (int i = count_ - 1; i >= 0; --i) std::swap(slots_[static_cast<size_t>(i + 1)], slots_[static_cast<size_t>(i)]);
     // The unused slot count_ has travelled down to slot 0.
   }
-  Snapshot& first = slots_[0];
-  first.grid.CopyFrom(grid);
-  first.settings = settings;
-  first.history.CopyFrom(history);
+}
+
+void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
+  // The copies are made before any slot moves: running out of memory leaves the stack as it was.
+  Snapshot taken;
+  taken.grid.CopyFrom(grid);
+  taken.settings = settings;
+  taken.history.CopyFrom(history);
+  FreeFirstSlot();
+  std::swap(slots_[0], taken);
+  ++count_;
+}
+
+void UndoData::PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
+  Snapshot taken;
+  taken.history.CopyFrom(history);
+  taken.settings = settings;
+  taken.grid.TakeOver(grid);
+  FreeFirstSlot();
+  std::swap(slots_[0], taken);
   ++count_;
 }
 

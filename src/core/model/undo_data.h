@@ -30,6 +30,9 @@ class UndoData {
   // Records the document's state from before a change. A new change after undoing discards the
   // undone states; with five snapshots held the oldest is discarded.
   void Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history);
+  // As Push, but the grid's cells move into the snapshot instead of being copied, and `grid` is
+  // left without cells: for a change that replaces the whole grid (a filter's result).
+  void PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history);
   // Exchanges the document's state with the next older snapshot; false (nothing changed) when
   // CanUndo is false. Redo exchanges it back; false when CanRedo is false.
   //
@@ -52,6 +55,8 @@ class UndoData {
   void Reset();
 
  private:
+  // Makes slot 0 free for a new snapshot (the discarding and moving of Push); count unchanged.
+  void FreeFirstSlot();
   void Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
   static void Discard(Snapshot& slot);
 

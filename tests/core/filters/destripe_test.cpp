@@ -205,6 +205,29 @@ TEST(DestripePass, RandomGridsMatchThePlainRulesForEveryMethodAndDisplayGrid) {
         }
 }
 
+// Large enough for the passes to share rows and columns out over threads.
+TEST(DestripePass, LargeGridsOnThreadsMatchThePlainRules) {
+  const DataGrid g = RandomGrid(310, 270, 77, 3000, 5);
+  DisplaySettingsFields s;
+  s.low_value = -2500;
+  s.high_value = 2500;
+  s.grid_x_width = 40;
+  s.grid_y_width = 30;
+  s.grid_x_offset = 7;
+  DataOrder order;
+  order.set = 1;
+  order.bi_directional = 1;
+  for (DestripeMethod m : {DestripeMethod::kZeroMeanLine, DestripeMethod::kGridPerSensor})
+    for (DestripeOrientation o : {DestripeOrientation::kHorizontal, DestripeOrientation::kVertical}) {
+      DestripeParams params{o, m, true, SpanOf(5, 9, 300, 250)};
+      DataGrid expected;
+      expected.CopyFrom(g);
+      ReferencePass(expected, s, params, 2);
+      EXPECT_EQ(CellsOf(RunOn(g, s, order, params).grid), CellsOf(expected))
+          << static_cast<int>(m) << " " << static_cast<int>(o);
+    }
+}
+
 TEST(DestripePass, ZeroMeanLinesChangeNothingButStillMakeAStep) {
   const DataGrid g = Rows({{"-5", "5", "0"}, {"30", "-30", "X"}});
   DisplaySettingsFields s;
