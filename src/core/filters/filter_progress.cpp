@@ -4,6 +4,20 @@
 
 namespace tervalon {
 
+template <typename F>
+bool FilterProgress::Change(F&& change) {
+  State after;
+  std::function<void(const State&)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    if (!change(state_)) return false;
+    after = state_;
+    if (change_hook_) hook = change_hook_;
+  }
+  if (hook) hook(after);
+  return true;
+}
+
 FilterProgress::State FilterProgress::Read() const {
   std::lock_guard lock(mutex_);
   return state_;
@@ -15,22 +29,25 @@ bool FilterProgress::Ended() const {
 }
 
 void FilterProgress::Open() {
-  std::lock_guard lock(mutex_);
-  state_ = State{};
+  Change([](State& s) {
+    s = State{};
+    return true;
+  });
 }
 
 bool FilterProgress::RequestStop() {
-  std::lock_guard lock(mutex_);
-  if (!state_.busy || state_.percent == kAborted || state_.percent == kFinished) return false;
-  state_.percent = kStopRequested;
-  return true;
+  return Change([](State& s) {
+    if (!s.busy || s.percent == kAborted || s.percent == kFinished) return false;
+    s.percent = kStopRequested;
+    return true;
+  });
 }
 
 void FilterProgress::Begin(bool interruptible) {
-  std::lock_guard lock(mutex_);
-  state_.percent = 0;
-  state_.busy = interruptible ? 1 : 0;
-  state_.step_share = 0;
+  Change([interruptible](State& s) {
+    s = State{0, interruptible ? 1 : 0, 0};
+    return true;
+  });
 }
 
 void FilterProgress::RunHook(int64_t index) {
@@ -44,10 +61,11 @@ void FilterProgress::RunHook(int64_t index) {
 
 bool FilterProgress::Step(int64_t index, int64_t steps, int scale) {
   RunHook(index);
-  std::lock_guard lock(mutex_);
-  if (state_.percent == kStopRequested) return false;
-  state_.percent = steps > 0 ? static_cast<int32_t>(index * scale / steps) : 0;
-  return true;
+  return Change([&](State& s) {
+    if (s.percent == kStopRequested) return false;
+    s.percent = steps > 0 ? static_cast<int32_t>(index * scale / steps) : 0;
+    return true;
+  });
 }
 
 bool FilterProgress::StopWaiting() const {
@@ -56,41 +74,51 @@ bool FilterProgress::StopWaiting() const {
 }
 
 bool FilterProgress::EndInterruptible(int32_t percent) {
-  std::lock_guard lock(mutex_);
-  if (state_.percent == kStopRequested) return false;
-  state_.percent = percent;
-  state_.busy = 0;
-  return true;
+  return Change([percent](State& s) {
+    if (s.percent == kStopRequested) return false;
+    s.percent = percent;
+    s.busy = 0;
+    return true;
+  });
 }
 
 void FilterProgress::SetPercent(int32_t percent) {
-  std::lock_guard lock(mutex_);
-  if (state_.percent == kStopRequested) return;  // the next stop check must still see it
-  state_.percent = percent;
+  Change([percent](State& s) {
+    if (s.percent == kStopRequested || s.percent == percent) return false;  // the next check must still see a stop
+    s.percent = percent;
+    return true;
+  });
 }
 
 void FilterProgress::SetStepShare(int32_t share) {
-  std::lock_guard lock(mutex_);
-  state_.step_share = share;
+  Change([share](State& s) {
+    s.step_share = share;
+    return true;
+  });
 }
 
 void FilterProgress::Abort() {
-  std::lock_guard lock(mutex_);
-  state_.percent = kAborted;
-  state_.busy = 0;
-  state_.step_share = 0;
+  Change([](State& s) {
+    s = State{kAborted, 0, 0};
+    return true;
+  });
 }
 
 void FilterProgress::Finish() {
-  std::lock_guard lock(mutex_);
-  state_.percent = kFinished;
-  state_.busy = 0;
-  state_.step_share = 0;
+  Change([](State& s) {
+    s = State{kFinished, 0, 0};
+    return true;
+  });
 }
 
 void FilterProgress::SetStepHook(std::function<void(int64_t)> hook) {
   std::lock_guard lock(mutex_);
   hook_ = std::move(hook);
+}
+
+void FilterProgress::SetChangeHook(std::function<void(const State&)> hook) {
+  std::lock_guard lock(mutex_);
+  change_hook_ = std::move(hook);
 }
 
 FilterProgress& TheFilterProgress() {

@@ -62,13 +62,20 @@ class FilterProgress {
   // Called at every stop check, before the check and outside the lock, with the index of the
   // step that has just ended. Lets a test ask for a stop at an exact moment.
   void SetStepHook(std::function<void(int64_t index)> hook);
+  // Called after every change of the record with the new values, outside the lock: lets a test
+  // see every percentage the dialog could show.
+  void SetChangeHook(std::function<void(const State&)> hook);
 
  private:
   void RunHook(int64_t index);
+  // Applies `change` under the lock; when it reports a change, the change hook sees the result.
+  template <typename F>
+  bool Change(F&& change);
 
   mutable std::mutex mutex_;
   State state_;
   std::function<void(int64_t)> hook_;
+  std::function<void(const State&)> change_hook_;
 };
 
 // The one record of the desktop program; only one filter runs at a time.

@@ -349,20 +349,30 @@ TEST(DestripeCommand, OrientationAndSensorMethodsFollowTheView) {
 }
 
 TEST(DestripeCommand, WorkerCannotBeStoppedAndEndsAt80Or100) {
-  for (int32_t auto_recalc : {1, 0}) {
+  struct Case {
+    int32_t auto_recalc;
+    std::vector<int32_t> percents;  // every change, repeats left out
+  };
+  const Case cases[] = {{1, {0, 20, 40, 60, 80, 85, 90, 95, 100, FilterProgress::kFinished}},
+                        {0, {0, 25, 50, 75, 100, FilterProgress::kFinished}}};
+  for (const Case& c : cases) {
     MainViewModel view;
     view.Grid().CopyFrom(RowStripes(5, 6, 0, 300));
-    view.Settings().auto_recalc = auto_recalc;
+    view.Settings().auto_recalc = c.auto_recalc;
     view.Settings().high_value = 1000;
     view.Settings().low_value = -1000;
     FilterProgress p;
+    std::vector<int32_t> seen;
+    bool stop_taken = false;
+    p.SetChangeHook([&](const FilterProgress::State& s) {
+      if (seen.empty() || seen.back() != s.percent) seen.push_back(s.percent);
+      if (s.percent >= 0 && s.percent < 100) stop_taken |= p.RequestStop();
+    });
     DestripeParams params;
     params.passes = 4;
-    p.Open();
-    EXPECT_FALSE(p.RequestStop());
     EXPECT_EQ(RunDestripe(view, params, p), FilterOutcome::kFinished);
-    EXPECT_FALSE(p.RequestStop());
-    EXPECT_EQ(p.Read().percent, FilterProgress::kFinished);
+    EXPECT_FALSE(stop_taken);
+    EXPECT_EQ(seen, c.percents);
     EXPECT_EQ(view.Undo().Count(), 1);
   }
 }

@@ -144,12 +144,30 @@ std::vector<int32_t> PercentsOf(MainViewModel& view, int32_t auto_recalc) {
   return seen;
 }
 
+// Every percentage the dialog could see, in order (repeats left out).
+std::vector<int32_t> EveryPercentOf(MainViewModel& view, int32_t auto_recalc) {
+  view.Settings().auto_recalc = auto_recalc;
+  FilterProgress p;
+  std::vector<int32_t> seen;
+  p.SetChangeHook([&](const FilterProgress::State& s) {
+    if (seen.empty() || seen.back() != s.percent) seen.push_back(s.percent);
+  });
+  EXPECT_EQ(RunDespike(view, {100, DespikeAction::kNormal}, p), FilterOutcome::kFinished);
+  return seen;
+}
+
 TEST(FilterProgressRecord, OneColumnGoesFromZeroStraightToTheSplit) {
-  for (int32_t auto_recalc : {1, 0}) {
+  struct Case {
+    int32_t auto_recalc;
+    std::vector<int32_t> expected;
+  };
+  // 0, then straight to 60 (80); the copy-back's 20; the display recalculation in quarters.
+  const Case cases[] = {{1, {0, 60, 80, 85, 90, 95, 100, FilterProgress::kFinished}},
+                        {0, {0, 80, 100, FilterProgress::kFinished}}};
+  for (const Case& c : cases) {
     MainViewModel view;
     view.Grid().CopyFrom(RandomGrid(1, 6, 5));
-    // Before the only step's check the worker is at 0; the check itself gives 0 / 1 x 60 = 0.
-    EXPECT_EQ(PercentsOf(view, auto_recalc), (std::vector<int32_t>{0, FilterProgress::kFinished}));
+    EXPECT_EQ(EveryPercentOf(view, c.auto_recalc), c.expected);
     EXPECT_EQ(view.History().Size(), 1u);
   }
 }
