@@ -85,6 +85,34 @@ TEST_F(CloseRulesTest, AFailedSaveOfTheProjectStopsTheClose) {
   EXPECT_TRUE(fs::is_regular_file(dir / "Demo.spr"));
 }
 
+TEST_F(CloseRulesTest, OpeningAnotherProjectAsksAboutTheChangedOne) {
+  ProjectFile other(prompter);
+  OptionsBlock options;
+  ASSERT_TRUE(other.NewProject("Other", kProgramVersion, options, DataDir()));
+  OpenDemo();
+  Frame().Project().Metadata().Set("COMMENTS", "typed before opening another project");
+  Frame().Project().SetModified();
+
+  prompter.Expect("Project has changed, save now?", Answer::Cancel);
+  EXPECT_FALSE(Frame().OpenProject(other.Path()));
+  EXPECT_EQ(Frame().Project().Name(), "Demo");
+  EXPECT_TRUE(Frame().Project().IsModified());
+
+  Block(dir / "Demo.spr");
+  prompter.Expect("Project has changed, save now?", Answer::Yes);
+  prompter.Expect("Error Writing To Project File");
+  EXPECT_FALSE(Frame().OpenProject(other.Path()));
+  EXPECT_EQ(Frame().Project().Name(), "Demo");
+  Unblock(dir / "Demo.spr");
+
+  prompter.Expect("Project has changed, save now?", Answer::Yes);
+  EXPECT_TRUE(Frame().OpenProject(other.Path()));
+  EXPECT_EQ(Frame().Project().Name(), "Other");
+  ProjectFile back(prompter);
+  ASSERT_TRUE(back.OpenProject(dir / "Demo.spr"));
+  EXPECT_EQ(back.Metadata().Get("COMMENTS"), "typed before opening another project");
+}
+
 TEST_F(CloseRulesTest, ADocumentWhoseProjectCannotBeOpenedOpensNothing) {
   Start();
   std::ofstream(dir / "Demo.spr", std::ios::binary | std::ios::trunc) << "not a project\r\n";

@@ -365,8 +365,10 @@ bool CMainFrame::CloseAllDocuments(bool ask) {
 
 bool CMainFrame::OpenProject(const fs::path& path) {
   if (project_.IsOpen()) {
+    // The close rule first: a recent project or a dropped project file must not drop this one's
+    // unsaved options and metadata without a question.
+    if (!project_.AskSaveIfModified()) return false;
     if (!CloseAllDocuments(true)) return false;
-    project_.SetModified(false);  // opening another project does not ask about this one
     project_.ClearProject();
   }
   const bool ok = project_.OpenProject(path);
