@@ -28,7 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(back_header.name == header.name && back_header.parent == header.parent);
   FUZZ_REQUIRE(back.InstrumentType() == import.InstrumentType() && back.MultiplexerMode() == import.MultiplexerMode());
   FUZZ_REQUIRE(back.ReadingCount() == import.ReadingCount() && back.Headers() == import.Headers());
-  for (int32_t i = 0; i < import.ReadingCount(); ++i)
-    FUZZ_REQUIRE(tervalon::ReadingText(back.Reading(i)) == tervalon::ReadingText(import.Reading(i)));
+  // A reading not set (a gap the stream skipped) is written as "x" and so comes back invalid.
+  for (int32_t i = 0; i < import.ReadingCount(); ++i) {
+    const tervalon::DataPoint& a = *import.Reading(i);
+    const tervalon::DataPoint& b = *back.Reading(i);
+    if (a.state == tervalon::kCellValid)
+      FUZZ_REQUIRE(b.state == tervalon::kCellValid && b.value == a.value);
+    else
+      FUZZ_REQUIRE(b.state == tervalon::kCellInvalid);
+  }
   return 0;
 }
