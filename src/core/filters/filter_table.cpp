@@ -52,7 +52,9 @@ FilterCommandResult Bad(std::string& message, std::string text) {
 
 FilterCommandResult Outcome(FilterOutcome outcome, std::string& message) {
   if (outcome == FilterOutcome::kFinished) return FilterCommandResult::kDone;
-  message = "the filter could not run: the view holds no readings or there is not enough memory";
+  message =
+      "the filter could not run: the view holds no readings, its readings made square would exceed 32767 cells "
+      "a side, or there is not enough memory";
   return FilterCommandResult::kFailed;
 }
 

@@ -107,6 +107,39 @@ TEST_F(CliFilterTest, DespikeGeologyAndDestripeMatchTheCoreFunctions) {
                                                               "Destripe: Vertical Affecting: Selection"}));
 }
 
+// A view whose display grid has a negative offset and narrow squares, and whose bounds make the
+// analysis ask for a pass per hundredth of difference: destripe stays inside its tables.
+TEST_F(CliFilterTest, HostileDisplayGridAndBoundsStillDestripe) {
+  std::string text = ReadBytes(Mag());
+  auto set = [&](const std::string& tag, const std::string& value) {
+    const size_t at = text.find("<" + tag + ">");
+    ASSERT_NE(at, std::string::npos) << tag;
+    const size_t end = text.find("</" + tag + ">", at);
+    text.replace(at + tag.size() + 2, end - at - tag.size() - 2, value);
+  };
+  set("GRIDXOFFSET", "-7");
+  set("GRIDYOFFSET", "-32768");
+  set("GRIDXWIDTH", "3");
+  set("GRIDYWIDTH", "32767");
+  set("HIGHVAL", "1");
+  set("LOWVAL", "300000");
+  test::WriteBytes(Mag(), text);
+  ExpectSameAsInProcess(Mag(), {"destripe", "--method", "grid-sensor"}, [](MainViewModel& v, FilterProgress& p) {
+    DestripeParams params;
+    params.method = DestripeMethod::kGridPerSensor;
+    params.orientation = DestripeOrientation::kHorizontal;
+    return RunDestripe(v, params, p);
+  });
+  ExpectSameAsInProcess(Mag(), {"destripe"}, [](MainViewModel& v, FilterProgress& p) {
+    DestripeAnalysis a;
+    EXPECT_EQ(RunDestripeAnalysis(v.Grid(), v.Settings(), p, a), FilterOutcome::kFinished);
+    EXPECT_EQ(a.passes, std::min<int64_t>(a.d + 2, kMaxDestripePasses));
+    DestripeParams params;
+    params.passes = a.passes;
+    return RunDestripe(v, params, p);
+  });
+}
+
 TEST_F(CliFilterTest, RefusalsChangeNothing) {
   struct Case {
     std::vector<std::string> args;  // after "filter"; "MAG" / "RES" stand for the views
