@@ -198,7 +198,7 @@ TEST_F(FrameWindowsTest, UndoAndRedoAnswerTheStandardKeysAsWell) {
     QAction* a = Frame().Action(c.command);
     ASSERT_NE(a, nullptr) << c.command;
     EXPECT_EQ(a->shortcuts(), c.keys) << c.command;
-    EXPECT_EQ(a->shortcut(), c.keys.front()) << c.command;  // the menu shows the design's key
+    EXPECT_EQ(a->shortcut(), c.keys.front()) << c.command;  // the menu shows the program's own key
   }
 
   // The keys work: Ctrl+Z undoes a magnification step, Ctrl+Y redoes it.

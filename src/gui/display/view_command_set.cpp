@@ -39,7 +39,7 @@ QIcon MagnifierIcon(bool plus) {
 CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
   using K = QKeySequence;
   using S = CViewCommandSet;
-  // The design's keys first (menus show the first), then the ones every other program uses.
+  // The program's own keys first (menus show the first), then the ones every other program uses.
   undo_ = MakeAction("&Undo", {K("Alt+Backspace"), K("Ctrl+Z")}, &S::OnUndo);
   redo_ = MakeAction("&Redo", {K("Ctrl+Backspace"), K("Ctrl+Shift+Z"), K("Ctrl+Y")}, &S::OnRedo);
   copy_ = MakeAction("&Copy", {K("Ctrl+C"), K("Ctrl+Insert")}, &S::OnCopy);
