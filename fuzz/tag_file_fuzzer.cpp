@@ -1,5 +1,6 @@
-// The tagged-file line reader on arbitrary bytes, checked line by line against a plain model of
-// the format: split at LF, drop one CR, classify by the first characters. Half of the inputs are
+// The tagged-file line reader on arbitrary bytes (ReadTag in both forms and ReadDataLines),
+// checked line by line against a plain model of the format: split at LF, drop one CR, classify
+// by the first characters. Half of the inputs are
 // placed across the reader's buffer boundary, so the refill path sees every line shape too.
 #include <cstdlib>
 #include <string>
@@ -116,21 +117,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!opened) return 0;
   Check(file.Root() == first.name);
 
-  // Alternate the copying and the view forms of ReadTag so that each follows the other.
+  // Take turns between the copying and the view forms of ReadTag and runs of data lines
+  // (ReadDataLines, up to 1 to 7 at a time), so that each follows the others.
   std::string name, value;
   std::string_view name_view, value_view;
-  for (size_t i = 1; i < lines.size(); ++i) {
+  std::string_view run[7];
+  size_t i = 1;
+  for (size_t step = 0; i < lines.size(); ++step) {
+    if (step % 3 == 2) {
+      const size_t max = 1 + step % 7;
+      const size_t taken = file.ReadDataLines(run, max);
+      Check(taken <= max && i + taken <= lines.size());
+      for (size_t k = 0; k < taken; ++k) {
+        const Line want = Classify(lines[i + k], first.name);
+        Check(want.kind == TagKind::DataLine && run[k] == want.value);
+        // Each line is followed by its line end in the same block, so a parser may read up to it.
+        const char* end = run[k].data() + run[k].size();
+        Check(end[0] == '\n' || (end[0] == '\r' && end[1] == '\n'));
+        if (k > 0) Check(run[k].data() > run[k - 1].data() + run[k - 1].size());
+      }
+      i += taken;
+      if (taken > 0) Check(file.LineNumber() == i);
+      continue;
+    }
     const Line want = Classify(lines[i], first.name);
     TagKind kind;
-    if (i & 1) {
+    if (step % 3 == 0) {
       kind = file.ReadTag(name, value);
       Check(Same(want, kind, name, value));
     } else {
       kind = file.ReadTag(name_view, value_view);
       Check(Same(want, kind, name_view, value_view));
     }
-    Check(file.LineNumber() == i + 1);
+    ++i;
+    Check(file.LineNumber() == i);
   }
+  Check(file.ReadDataLines(run, 7) == 0);
   // Past the end every read is an error, however often it is asked.
   for (int i = 0; i < 3; ++i) Check(file.ReadTag(name, value) == TagKind::Error);
   Check(file.Close());
