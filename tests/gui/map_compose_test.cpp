@@ -88,6 +88,19 @@ TEST_F(MapComposeTest, ADamagedGridIsNamedOnceAndTheRestIsComposed) {
   EXPECT_NE(Spawn("MagMap"), nullptr);
 }
 
+TEST_F(MapComposeTest, AnOpenMapTellsToo) {
+  Truncate(dir / "Mag05.srd");
+  Start({QString::fromStdString((dir / "Demo.spr").string())});
+  Frame().OpenItem("MagMap");  // the view is composed from the map in memory
+  ASSERT_NE(app->FindOpenDocument("MagMap"), nullptr);
+  prompter.ExpectDetail(std::string(kGridReadMessage), "Mag05");
+  CMainViewDoc* view = Spawn("MagMap");
+  ASSERT_NE(view, nullptr);
+  const int gw = view->Settings().grid_x_width, gh = view->Settings().grid_y_width;
+  EXPECT_EQ(ValidIn(view->Grid(), 1, 1, gw, gh), 0);
+  EXPECT_GT(ValidIn(view->Grid(), 0, 1, gw, gh), 0);
+}
+
 TEST_F(MapComposeTest, TheDetailNamesTheGridItsFileAndTheCause) {
   Truncate(dir / "Res02.srd");
   Start({QString::fromStdString((dir / "Demo.spr").string())});
