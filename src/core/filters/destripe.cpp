@@ -145,6 +145,19 @@ std::string DestripeHistoryLine(const DestripeParams& params) {
          " Affecting: " + (params.selection_only ? "Selection" : "Everything");
 }
 
+DestripeDialogStart DestripeDialogDefaults(const MainViewModel& view, const DestripeAnalysis& analysis,
+                                           const SelectionRect& selection) {
+  DestripeDialogStart d;
+  d.params.method = DestripeMethod::kMultiZeroMean;
+  d.params.orientation = DestripeStartOrientation(view, analysis);
+  d.params.passes = analysis.passes;
+  d.sensor_methods_enabled = SensorMethodsOffered(view);
+  d.selection_enabled = !selection.IsNone();
+  d.params.selection_only = d.selection_enabled;
+  d.params.selection = selection;
+  return d;
+}
+
 DestripeBuckets::DestripeBuckets(const DataGrid& grid, const DisplaySettingsFields& settings,
                                  DestripeOrientation orientation)
     : orientation_(orientation) {

@@ -77,6 +77,17 @@ struct DestripeParams {
 // "Destripe: Horizontal Affecting: Everything"
 std::string DestripeHistoryLine(const DestripeParams& params);
 
+// How the "Destripe" dialog opens after the analysis: Multi Zero Mean Line chosen, the
+// orientation of DestripeStartOrientation, the analysis's passes, and "Selection" chosen (and
+// only then enabled) when the view has a selection.
+struct DestripeDialogStart {
+  DestripeParams params;
+  bool sensor_methods_enabled = false;  // "&Grid Per Sensor Direction", "&Image Per Sensor Direction"
+  bool selection_enabled = false;       // "&Selection"
+};
+DestripeDialogStart DestripeDialogDefaults(const MainViewModel& view, const DestripeAnalysis& analysis,
+                                           const SelectionRect& selection);
+
 // The buckets of one pass: one per (line, band of the display grid).
 class DestripeBuckets {
  public:

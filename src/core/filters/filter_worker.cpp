@@ -79,13 +79,17 @@ bool ForEachColumnStrip(int width, int height, const ColumnSplit& split, FilterP
   return !stop.load() && !failed.load();
 }
 
+bool NeedsFilterQuestion(const DataGrid& grid) {
+  return grid.read_per_h_unit_adj != grid.read_per_v_unit_adj;
+}
+
 FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilterSpec& spec) {
   progress.Begin(true);
   try {
     const DataGrid& grid = view.Grid();
     std::optional<CorrectedAspectDataGrid> resolved;
     const DataGrid* input = &grid;
-    if (spec.square_readings && grid.read_per_h_unit_adj != grid.read_per_v_unit_adj) {
+    if (spec.square_readings && NeedsFilterQuestion(grid)) {
       resolved.emplace(grid);
       input = &*resolved;
     }

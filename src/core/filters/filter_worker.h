@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/filters/filter_progress.h"
 
@@ -31,6 +32,18 @@ struct ColumnSplit {
 // under way finish first) or when a body threw; the caller then leaves everything as it was.
 bool ForEachColumnStrip(int width, int height, const ColumnSplit& split, FilterProgress* progress, int scale,
                         const std::function<void(int x0, int x1)>& body);
+
+// The "Filter Question" dialog, asked before Remove Geology (and Sharpen) when the readings are not
+// square: its text, one line per entry, and its two buttons (the cancel key answers Resample).
+inline constexpr std::string_view kFilterQuestionLines[] = {
+    "This filter will, during the course of its calculations, resolve your continuously sampled data so",
+    "that the individual readings are square. This is necessary for the calculations, but the question",
+    "is, how do you want your results. Do you want Tervalon to :"};
+inline constexpr std::string_view kLeaveResolvedButton = "Leave the data in its resolved state without any resampling";
+inline constexpr std::string_view kResampleBackButton =
+    "Resample the data back to its original vertical and horizontal readings per metre";
+// Whether the question is asked: the adjusted readings per unit differ along x and y.
+bool NeedsFilterQuestion(const DataGrid& grid);
 
 // The cells per grid below which a filter runs column by column on one thread.
 inline constexpr int64_t kParallelCells = 1 << 16;

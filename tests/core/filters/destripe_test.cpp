@@ -341,6 +341,13 @@ TEST(DestripeCommand, OrientationAndSensorMethodsFollowTheView) {
   MainViewModel ordered(std::move(file));
   EXPECT_EQ(DestripeStartOrientation(ordered, analysis), DestripeOrientation::kHorizontal);
   EXPECT_TRUE(SensorMethodsOffered(ordered));
+  const DestripeDialogStart start = DestripeDialogDefaults(ordered, analysis, SpanOf(1, 1, 2, 2));
+  EXPECT_EQ(start.params.method, DestripeMethod::kMultiZeroMean);
+  EXPECT_EQ(start.params.orientation, DestripeOrientation::kHorizontal);
+  EXPECT_TRUE(start.sensor_methods_enabled);
+  EXPECT_TRUE(start.selection_enabled);
+  EXPECT_TRUE(start.params.selection_only);
+  EXPECT_FALSE(DestripeDialogDefaults(view, analysis, kNoSelection).selection_enabled);
   ordered.Grid().read_per_h_unit_adj = 16;  // resampled since the survey
   EXPECT_FALSE(SensorMethodsOffered(ordered));
   ordered.Grid().read_per_h_unit_adj = 8;
