@@ -131,7 +131,7 @@ bool SafeFileWriter::Open(const fs::path& target) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (mode & 0777) : 0666);
     if (fd < 0) {
       if (errno == EEXIST || errno == EINTR) continue;
-      FailErrno(temp.string(), errno);
+      FailErrno("cannot create a temporary file beside " + target_.string(), errno);
       return false;
     }
     fd_ = fd;

@@ -359,10 +359,12 @@ int RunWithin(unsigned seconds, const std::function<int()>& body) {
   if (pid < 0) return -2;
   if (pid == 0) {
     alarm(seconds);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory needs far more address space
     struct rlimit lim {
       1ul << 30, 1ul << 30
     };
     setrlimit(RLIMIT_AS, &lim);
+#endif
     _exit(body());
   }
   int status = 0;

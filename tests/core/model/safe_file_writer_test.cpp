@@ -201,7 +201,8 @@ TEST(SafeFileWriter, RefusesTargetsThatAreNotRegularFiles) {
   }
   SafeFileWriter missing_folder;
   EXPECT_FALSE(missing_folder.Open(dir / "no" / "such" / "file"));
-  EXPECT_FALSE(missing_folder.ErrorText().empty());
+  EXPECT_NE(missing_folder.ErrorText().find("no/such/file: No such file or directory"), std::string::npos)
+      << missing_folder.ErrorText();
   EXPECT_TRUE(fs::is_fifo(dir / "fifo.srd"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"fifo.srd", "folder.srd", "null.srd"}));
 }
