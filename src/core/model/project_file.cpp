@@ -486,6 +486,7 @@ bool ProjectFile::RenameFile(std::string_view old_name_in, std::string_view new_
   if (hooks_.close_document) hooks_.close_document(old_name);
   SafeFileWriter out;
   bool ok = out.Open(new_path);
+  if (ok) out.SetPermissions(st.st_mode);  // a private document stays private under its new name
   if (ok) ok = CopyRenamed(in, out, "<NAME>" + std::string(new_name) + "</NAME>\r\n");
   ::close(in);
   if (!ok || !out.Commit()) return false;  // the writer leaves nothing behind

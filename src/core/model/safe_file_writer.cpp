@@ -148,6 +148,10 @@ bool SafeFileWriter::Open(const fs::path& target) {
   return false;
 }
 
+void SafeFileWriter::SetPermissions(unsigned mode) {
+  if (fd_ >= 0) Ignore(::fchmod(fd_, static_cast<mode_t>(mode & 07777)));
+}
+
 bool SafeFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return false;
   const char* data = bytes.data();

@@ -29,6 +29,9 @@ class SafeFileWriter {
   // Starts writing `target`. False (with the cause in ErrorText) when the target cannot be
   // resolved, exists but is not a regular file, or no temporary file can be made beside it.
   bool Open(const std::filesystem::path& target);
+  // Gives the file being written these permission bits (e.g. those of the file a new one is made
+  // from, as a rename does); best effort, like keeping the mode of a replaced target.
+  void SetPermissions(unsigned mode);
   // Appends bytes. After the first failure every later call fails and Commit discards.
   bool Write(std::string_view bytes);
   bool Write(const void* data, size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }

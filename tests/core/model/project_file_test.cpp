@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <random>
 
 #include "core/app/name_rules.h"
 
 #include "core/model/doc_types.h"
+#include "core/model/safe_file_writer.h"
 #include "core/model/tag_file.h"
 #include "core/model/user_text.h"
 #include "core/platform/prompter.h"
@@ -492,6 +494,50 @@ TEST_F(ProjectTest, RenameRefusesNamesThatAreNotStorableOrTaken) {
   for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Fresh.srd", "Other.srd", "Site.spr", "Taken.srd"}));
+}
+
+TEST_F(ProjectTest, RenameKeepsTheModeOfThePrivateFile) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  WriteBytes(d / "Old.srd", Doc("TERVALONRESDATA", "Old", ""));
+  ASSERT_EQ(::chmod((d / "Old.srd").c_str(), 0600), 0);
+  ASSERT_TRUE(project.OpenProject(p));
+  ASSERT_TRUE(project.RenameFile("Old", "New"));
+  struct stat st {};
+  ASSERT_EQ(::stat((d / "New.srd").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A save killed between opening and closing: the old file stays whole, and its temporary file
+// goes when the project is next opened.
+TEST_F(ProjectTest, AKilledSaveKeepsTheOldFileAndItsLeftoverGoesOnOpen) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  const std::string old_grid = Doc("TERVALONRESDATA", "Grid", "");
+  WriteBytes(d / "Grid.srd", old_grid);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TagFile f;
+    if (!f.Open(d / "Grid.srd", "TERVALONRESDATA", 'w')) _exit(3);
+    f.WriteHeader("Grid", "");
+    for (int i = 0; i < 200000; ++i) f.WriteDataLine("1\t2\t3");  // more than one buffer reaches the disk
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadBytes(d / "Grid.srd"), old_grid);
+  size_t leftovers = 0;
+  for (const auto& e : fs::directory_iterator(d))
+    leftovers += SafeFileWriter::IsTempFileName(e.path().filename().string()) ? 1 : 0;
+  EXPECT_EQ(leftovers, 1u);
+  ASSERT_TRUE(project.OpenProject(p));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Grid.srd", "Site.spr"}));
+  ASSERT_NE(project.FindEntry("Grid"), nullptr);
 }
 
 TEST_F(ProjectTest, RenameCopiesEveryOtherByteAcrossLongLines) {
