@@ -12,6 +12,7 @@
 #include "core/model/geo_data_file.h"
 #include "core/model/map_grid.h"
 #include "core/model/project_file.h"
+#include "core/model/safe_file_writer.h"
 #include "core/platform/clock.h"
 
 namespace tervalon {
@@ -188,8 +189,10 @@ bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prom
     return false;
   }
   // The demo writes a dozen documents: into a new or empty folder only, so nothing is replaced.
+  // What a killed run left of its saves does not count.
   const fs::path folder = data_directory / std::string(name);
   std::error_code ec;
+  SafeFileWriter::RemoveStaleTempFiles(folder);
   if (fs::exists(folder, ec) && !fs::is_empty(folder, ec)) {
     error = "Error: The folder " + folder.string() + " already holds files";
     return false;

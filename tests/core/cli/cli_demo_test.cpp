@@ -83,8 +83,9 @@ TEST(CliDemo, AnExistingProjectIsNeverOverwritten) {
   EXPECT_NE(busy.err.find("already holds files"), std::string::npos) << busy.err;
   EXPECT_EQ(ReadBytes(dir / "Busy" / "Mag01.srd"), "someone else's grid");
   EXPECT_EQ(fs::directory_iterator(dir / "Busy")->path().filename(), "Mag01.srd");
-  // An empty folder (a killed `project new`) is fine.
+  // An empty folder (a killed `project new`), or one holding only what a killed save left, is fine.
   fs::create_directories(dir / "Empty");
+  WriteBytes(dir / "Empty" / ".Empty.spr.tervalon-tmp-99999999-0", "<TERVALONPROJECT>\r\n");
   EXPECT_EQ(RunCli({"demo", dir.path().string(), "--name", "Empty"}).code, 0);
   EXPECT_TRUE(fs::exists(dir / "Empty" / "Empty.spr"));
 }
