@@ -154,6 +154,7 @@ bool ProjectFile::SaveProject() {
       prompter_->Message(kCreateDirError);
       return false;
     }
+    SafeFileWriter::SyncFolder(dir.parent_path().empty() ? fs::path(".") : dir.parent_path());
   }
   TagFile f;
   if (!f.Open(path_, kProjectRoot, 'w')) {

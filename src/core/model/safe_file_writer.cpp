@@ -191,16 +191,18 @@ bool SafeFileWriter::Commit() {
   }
   temp_.clear();
   // The rename is durable only once the folder's entry is on disk too.
-  const fs::path folder = FolderOf(target_);
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) {
-    FailErrno(folder.string(), errno);
-    return false;
-  }
-  // Some file systems cannot sync a folder at all (EINVAL); there is nothing more to do there.
-  if (::fsync(dfd) != 0 && errno != EINVAL) FailErrno(folder.string(), errno);
-  ::close(dfd);
+  std::string error;
+  if (!SyncFolder(FolderOf(target_), &error)) Fail(std::move(error));
   return !failed_;
+}
+
+bool SafeFileWriter::SyncFolder(const fs::path& folder, std::string* error) {
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Some file systems cannot sync a folder at all (EINVAL); there is nothing more to do there.
+  const bool ok = dfd >= 0 && (::fsync(dfd) == 0 || errno == EINVAL);
+  if (!ok && error) *error = folder.string() + ": " + std::strerror(errno);
+  if (dfd >= 0) ::close(dfd);
+  return ok;
 }
 
 void SafeFileWriter::Discard() {

@@ -49,6 +49,10 @@ class SafeFileWriter {
   // What went wrong last ("No space left on device", "not a regular file: ..."); empty if nothing.
   const std::string& ErrorText() const { return error_; }
 
+  // fsyncs a folder, so entries just made in it (a renamed file, a new subfolder) survive a
+  // crash. True also where the file system cannot sync folders at all.
+  static bool SyncFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
   static constexpr std::string_view kTempMarker = ".tervalon-tmp-";
   // True for a file name of the form ".<name>.tervalon-tmp-<digits>-<digits>" with <name> not empty.
   static bool IsTempFileName(std::string_view file_name);
