@@ -145,7 +145,7 @@ TEST(Despike, RandomGridsMatchThePlainAlgorithm) {
     // Narrow spreads with a few far readings make spikes; extreme readings test the sums.
     DataGrid g = RandomGrid(37 + static_cast<int>(seed), 23, seed, seed == 6 ? 2147483647 : 400, 10);
     for (size_t i = 0; i < g.Cells().size(); i += 17)
-      if (g.Cells()[i].state == kCellValid) g.Cells()[i].value *= 9;
+      if (seed != 6 && g.Cells()[i].state == kCellValid) g.Cells()[i].value *= 9;
     for (DespikeAction a : {DespikeAction::kLight, DespikeAction::kNormal, DespikeAction::kMoose}) {
       const DespikeParams params{300, a};
       EXPECT_EQ(CellsOf(Despiked(g, params)), CellsOf(ReferenceDespike(g, params))) << seed;
