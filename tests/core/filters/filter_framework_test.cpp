@@ -329,3 +329,37 @@ TEST(FilterTableRows, NamesEnablingAndCommandLine) {
 
 }  // namespace
 }  // namespace tervalon
+
+namespace tervalon {
+namespace {
+
+// Thin and empty grids: every filter and analysis completes, and a grid without any valid reading
+// comes out with the same states.
+TEST(FilterEdgeGrids, OneColumnOneRowAndNoValidReadingComplete) {
+  const DataGrid grids[] = {test::RandomGrid(1, 9, 21), test::RandomGrid(9, 1, 22),
+                            test::Rows({{"X", "x"}, {"x", "X"}}), test::Rows({{"-7"}})};
+  for (const DataGrid& g : grids) {
+    SCOPED_TRACE(::testing::Message() << g.Width() << " x " << g.Height());
+    for (int filter = 0; filter < 3; ++filter) {
+      MainViewModel view;
+      view.Grid().CopyFrom(g);
+      FilterProgress p;
+      FilterOutcome o = FilterOutcome::kAborted;
+      if (filter == 0) o = RunDespike(view, {0, DespikeAction::kLight}, p);
+      if (filter == 1) o = RunRemoveGeology(view, {10, false}, p);
+      if (filter == 2) o = RunDestripe(view, DestripeParams{}, p);
+      EXPECT_EQ(o, FilterOutcome::kFinished) << filter;
+      EXPECT_EQ(view.History().Size(), 1u);
+      EXPECT_EQ(view.Grid().Width(), g.Width());
+      for (size_t i = 0; i < g.Cells().size(); ++i) EXPECT_EQ(view.Grid().Cells()[i].state, g.Cells()[i].state);
+    }
+    FilterProgress p;
+    RadiusAnalysis ra;
+    EXPECT_EQ(RunRadiusAnalysis(g, p, ra), FilterOutcome::kFinished);
+    DestripeAnalysis da;
+    EXPECT_EQ(RunDestripeAnalysis(g, DisplaySettings{}, p, da), FilterOutcome::kFinished);
+  }
+}
+
+}  // namespace
+}  // namespace tervalon
