@@ -557,6 +557,37 @@ TEST_F(ProjectTest, RenameCopiesEveryOtherByteAcrossLongLines) {
   EXPECT_FALSE(fs::exists(d / "Old.srd"));
 }
 
+// The rename's streaming copy against the rule written out plainly: split at LF, replace each
+// line that begins "<NAME>", join again. Random files cross the copy's read boundaries anywhere.
+TEST_F(ProjectTest, RenameCopyMatchesThePlainRuleOnRandomFiles) {
+  auto p = MakeProject();
+  fs::path d = p.parent_path();
+  ASSERT_TRUE(project.OpenProject(p));
+  std::mt19937 rng(99);
+  const std::string pieces[] = {"<NAME>", "<NAM", "<", "\n", "\r\n", "\r", "x", "</NAME>", "NAME>", "\n<NAME>"};
+  std::string current = "G0";
+  for (int round = 1; round <= 30; ++round) {
+    std::string body = "<TERVALONRESDATA>\r\n<NAME>" + current + "</NAME>\r\n";
+    const size_t target = round % 3 == 0 ? 150000 + rng() % 100000 : rng() % 2000;
+    while (body.size() < target) body += pieces[rng() % std::size(pieces)];
+    WriteBytes(d / (current + ".srd"), body);
+    project.ClearProject();
+    ASSERT_TRUE(project.OpenProject(p));
+    const std::string next = "G" + std::to_string(round);
+    ASSERT_TRUE(project.RenameFile(current, next)) << round;
+    std::string expected;
+    for (size_t start = 0; start < body.size();) {
+      const size_t lf = body.find('\n', start);
+      const size_t end = lf == std::string::npos ? body.size() : lf + 1;
+      const std::string_view line(body.data() + start, end - start);
+      expected += line.rfind("<NAME>", 0) == 0 ? "<NAME>" + next + "</NAME>\r\n" : std::string(line);
+      start = end;
+    }
+    ASSERT_EQ(ReadBytes(d / (next + ".srd")), expected) << round;
+    current = next;
+  }
+}
+
 TEST(UserText, EveryCutMovesOnWhateverTheBytes) {
   // Runs of UTF-8 continuation bytes have no character boundary to cut at; before, the comment
   // loop cut nothing and appended line breaks for ever.
