@@ -53,8 +53,8 @@ FilterCommandResult Bad(std::string& message, std::string text) {
 FilterCommandResult Outcome(FilterOutcome outcome, std::string& message) {
   if (outcome == FilterOutcome::kFinished) return FilterCommandResult::kDone;
   message =
-      "the filter could not run: the view holds no readings, its readings made square would exceed 32767 cells "
-      "a side, or there is not enough memory";
+      "the filter could not run: the view holds no readings, its readings made square would exceed the grid "
+      "limits (32767 cells a side, 2^28 cells), or there is not enough memory";
   return FilterCommandResult::kFailed;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/display/main_view_model.h"
 #include "core/model/data_grid.h"
+#include "core/model/grid_limits.h"
 
 namespace tervalon {
 
@@ -90,6 +91,13 @@ FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, con
     std::optional<CorrectedAspectDataGrid> resolved;
     const DataGrid* input = &grid;
     if (spec.square_readings && NeedsFilterQuestion(grid)) {
+      // The resolved grid and the result each hold its cells: keep it to the grid limits rather
+      // than let a thin view ask for gigabytes.
+      const AspectFactors f = CorrectedAspectFactors(grid);
+      if (!FitsGridLimits(int64_t{f.across} * grid.Width(), int64_t{f.down} * grid.Height())) {
+        progress.Abort();
+        return FilterOutcome::kAborted;
+      }
       resolved.emplace(grid);
       input = &*resolved;
     }

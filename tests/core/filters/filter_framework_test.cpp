@@ -274,6 +274,18 @@ TEST(FilterWorker, GridWithoutCellsAbortsAndChangesNothing) {
   EXPECT_FALSE(view.Modified());
 }
 
+// 1023 x 8300 readings at 1 per metre across and 32 along: made square they would need 2^28 and
+// more cells (3.2 GB). The filter refuses before asking for them.
+TEST(FilterWorker, ResolvedGridBeyondTheGridLimitsAborts) {
+  MainViewModel view;
+  ASSERT_TRUE(view.Grid().Allocate(1023, 8300, 1, 32));
+  FilterProgress p;
+  EXPECT_EQ(RunRemoveGeology(view, {1, false}, p), FilterOutcome::kAborted);
+  EXPECT_TRUE(view.History().Empty());
+  EXPECT_FALSE(view.CanUndo());
+  EXPECT_EQ(view.Grid().Width(), 1023);
+}
+
 // Strips over threads give the same cells as column by column on one thread.
 TEST(FilterWorker, ThreadedStripsMatchOneColumnAtATime) {
   const DataGrid g = RandomGrid(131, 57, 13);
