@@ -12,6 +12,7 @@
 #include "core/app/name_rules.h"
 #include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
+#include "core/model/read_error.h"
 #include "core/model/safe_file_writer.h"
 #include "core/model/tag_file.h"
 #include "core/model/user_text.h"
@@ -182,7 +183,7 @@ bool ProjectFile::SaveProject() {
 }
 
 // Reads everything after the root's open line; gives the failure message, or empty on success.
-std::string_view ProjectFile::ReadProjectBody(TagFile& f) {
+std::string_view ProjectFile::ReadProjectBody(TagFile& f, ReadError& error) {
   std::string name, value, comment;
   bool collecting = false;
   bool has_comment = false;
@@ -192,10 +193,14 @@ std::string_view ProjectFile::ReadProjectBody(TagFile& f) {
         if (has_comment) metadata_.Set("COMMENTS", comment);
         return {};
       case TagKind::Error:
+        SetReadError(&error, f, "a malformed or over-long line, or the file ends before </TERVALONPROJECT>");
         return kReadError;
       case TagKind::SectionOpen:
         if (name == "OPTIONS") {
-          if (auto msg = options_.ReadOptionsSection(f); !msg.empty()) return msg;
+          if (auto msg = options_.ReadOptionsSection(f); !msg.empty()) {
+            SetReadError(&error, f, "the OPTIONS section is damaged");
+            return msg;
+          }
         } else if (name == "COMMENTS") {
           collecting = true;
           has_comment = true;
@@ -212,8 +217,14 @@ std::string_view ProjectFile::ReadProjectBody(TagFile& f) {
         break;
       case TagKind::Element:
         if (name == "VERSION") {
-          if (!ParseVersion(value, version_, true)) return kReadError;
-          if (IsNewer(version_)) return kLaterVersion;
+          if (!ParseVersion(value, version_, true)) {
+            SetReadError(&error, f, "VERSION " + value + " is not a version number");
+            return kReadError;
+          }
+          if (IsNewer(version_)) {
+            SetReadError(&error, f, "VERSION " + value);
+            return kLaterVersion;
+          }
         } else if (name == "PROJNAME") {
           name_ = value;
         } else if (name == "COMMENTS") {
@@ -222,10 +233,12 @@ std::string_view ProjectFile::ReadProjectBody(TagFile& f) {
         } else if (ProjectMetadata::IsTag(name)) {
           metadata_.Set(name, value);
         } else {
+          SetReadError(&error, f, "<" + name + "> is no element of a project file");
           return kUnknownTag;
         }
         break;
       default:
+        SetReadError(&error, f, "an unexpected line");
         return kReadError;
     }
   }
@@ -240,13 +253,14 @@ bool ProjectFile::OpenProject(const fs::path& path_in) {
   TagFile f;
   if (!f.Open(path, kProjectRoot, 'r')) {
     ClearProject();
-    prompter_->Message(kOpenError);
+    prompter_->Message(kOpenError, ReadErrorDetail(path, OpenFailureCause(path, kProjectRoot)));
     return false;
   }
-  if (auto msg = ReadProjectBody(f); !msg.empty()) {
+  ReadError error;
+  if (auto msg = ReadProjectBody(f, error); !msg.empty()) {
     f.Close();
     ClearProject();
-    prompter_->Message(msg);
+    prompter_->Message(msg, ReadErrorDetail(path, error));
     return false;
   }
   open_ = 1;

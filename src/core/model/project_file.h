@@ -16,6 +16,7 @@
 namespace tervalon {
 
 class Prompter;
+struct ReadError;
 
 // One document of the project.
 struct DocList {
@@ -105,7 +106,7 @@ class ProjectFile {
   const std::vector<DocList>& Documents() const { return docs_; }
 
  private:
-  std::string_view ReadProjectBody(class TagFile& file);
+  std::string_view ReadProjectBody(class TagFile& file, ReadError& error);
   void Refresh() const {
     if (hooks_.refresh_tree) hooks_.refresh_tree();
   }

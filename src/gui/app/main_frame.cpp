@@ -272,7 +272,7 @@ void CMainFrame::UpdateRecentFileMenu() {
     recent_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this, [this, path] {
       if (!QFileInfo::exists(path)) {
         app_.RemoveRecentFile(path);
-        AppPrompter().Message("Error opening project file");
+        AppPrompter().Message("Error opening project file", path.toStdString() + ": no such file");
         return;
       }
       OpenProject(path.toStdString());

@@ -48,9 +48,10 @@ void CMainFrame::RenameItem(const QString& name) {
   if (dlg.exec() != QDialog::Accepted) return;
   // Unsaved changes would be lost with the window that the rename closes.
   if (CTervalonDoc* open = app_.FindOpenDocument(old_name); open && !open->SaveModified()) return;
-  project_.RenameFile(old_name, dlg.Name());
+  // A refused rename leaves the old document in place: keep it selected.
+  const bool renamed = project_.RenameFile(old_name, dlg.Name());
   RebuildTree();
-  project_bar_->SelectByText(QString::fromStdString(dlg.Name()));
+  project_bar_->SelectByText(renamed ? QString::fromStdString(dlg.Name()) : name);
 }
 
 }  // namespace tervalon::gui

@@ -105,13 +105,23 @@ CDocTemplate* CTervalonApp::TemplateOf(int code) const {
   return nullptr;
 }
 
+namespace {
+// The detail of "Error Opening File": the file and why it has no document window.
+std::string UnknownTypeDetail(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  return path.filename().string() + ": " +
+         (ext.empty() ? std::string("a file without an extension is no Tervalon document")
+                      : "Tervalon has no document window for " + ext + " files");
+}
+}  // namespace
+
 bool CTervalonApp::OpenDocumentFile(const fs::path& path) {
   const std::string s = path.string();
   if (s.size() >= 4 && Lower(s.substr(s.size() - 4)) == kProjectExtension) return frame_->OpenProject(path);
   const DocTypeInfo* type = DocTypeByExtension(Lower(s.size() >= 4 ? s.substr(s.size() - 4) : s));
   CDocTemplate* t = type ? TemplateOf(type->code) : nullptr;
   if (!t) {
-    AppPrompter().Message("Error Opening File");
+    AppPrompter().Message("Error Opening File", UnknownTypeDetail(path));
     return false;
   }
   return frame_->OpenDocument(*t, path) != nullptr;
@@ -127,7 +137,7 @@ CTervalonDoc* CTervalonApp::OpenByExtension(const fs::path& path) {
   const DocTypeInfo* type = DocTypeByExtension(ext);
   CDocTemplate* t = type ? TemplateOf(type->code) : nullptr;
   if (!t) {
-    AppPrompter().Message("Error Opening File");
+    AppPrompter().Message("Error Opening File", UnknownTypeDetail(path));
     return nullptr;
   }
   return frame_->OpenDocument(*t, path);

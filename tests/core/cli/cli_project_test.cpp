@@ -65,11 +65,23 @@ TEST(CliProject, FailuresPrintTheMessageAndExitNonZero) {
     std::string err;
   };
   WriteBytes(dir / "bad.spr", "<TERVALONPROJECT>\r\n<VERSION>1.4</VERSION>\r\n</TERVALONPROJECT>\r\n");
+  WriteBytes(dir / "odd.spr", "<TERVALONPROJECT>\r\n<VERSION>1.3</VERSION>\r\n<COLOUR>red</COLOUR>\r\n");
+  WriteBytes(dir / "cut.spr", "<TERVALONPROJECT>\r\n<VERSION>1.3</VERSION>\r\n<PROJNAME>P</PROJ");
+  WriteBytes(dir / "text.spr", "just some text\n");
+  // The design's message, then the file and the cause.
   const Case cases[] = {
       {{"project", "new", dir.path().string(), "P"}, "Error: A Project With That Name Already Exists\n"},
       {{"project", "new", dir.path().string(), ""}, "Error: You must enter a filename\n"},
-      {{"project", "show", (dir / "missing.spr").string()}, "Error opening project file\n"},
-      {{"project", "show", (dir / "bad.spr").string()}, "This project requires a later version of the software\n"},
+      {{"project", "show", (dir / "missing.spr").string()}, "Error opening project file: missing.spr: no such file\n"},
+      {{"project", "show", (dir / "text.spr").string()},
+       "Error opening project file: text.spr: line 1: the first line is not <TERVALONPROJECT>\n"},
+      {{"project", "show", (dir / "bad.spr").string()},
+       "This project requires a later version of the software: bad.spr: line 2: VERSION 1.4\n"},
+      {{"project", "show", (dir / "odd.spr").string()},
+       "Unknown tag in project file: odd.spr: line 3: <COLOUR> is no element of a project file\n"},
+      {{"project", "show", (dir / "cut.spr").string()},
+       "Error reading project file: cut.spr: line 3: a malformed or over-long line, or the file ends before "
+       "</TERVALONPROJECT>\n"},
   };
   for (const auto& c : cases) {
     auto r = RunCli(c.args);
