@@ -106,10 +106,12 @@ void MainViewModel::CommitFilterResult(DataGrid& result, ResultPlacement placeme
   } else {
     // The result replaces every cell, so the view's cells become the snapshot as they are and the
     // result's become the view's: no cell is copied.
+    // (The hand-over comes straight after the snapshot: nothing between them can fail and leave
+    // the view without cells.)
     undo_.PushTaking(view, file_.settings, file_.history);
+    view.TakeOver(result);
     file_.history.AddLine(history_line, false);
     if (progress) progress->SetStepShare(20);
-    view.TakeOver(result);
   }
   view.colours_stale = 1;
   if (progress) progress->SetPercent(base + 20);
