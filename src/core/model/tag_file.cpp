@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -199,22 +203,35 @@ bool TagFile::ReadLineSlow(std::string_view& line) {
 }
 
 namespace {
-// Index of the first LF among the first `limit` bytes, or `limit` when there is none. Data lines
-// are a few bytes long, so eight bytes are looked at a time (a call to memchr per line costs more).
-inline size_t LineEndWithin(const char* p, size_t limit) {
-  size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    for (; i + 8 <= limit; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const uint64_t x = w ^ (kOnes * '\n');
-      // The lowest set bit marks the first zero byte of x, the first LF.
-      if (const uint64_t t = (x - kOnes) & ~x & (kOnes * 0x80)) return i + (std::countr_zero(t) >> 3);
+// Bit i set where byte i of the `n` bytes at p (n at most 64) is an LF. Finding every line end of a
+// block at once keeps the next line's start from waiting on the search for this one's end.
+inline uint64_t LfMask(const char* p, size_t n) {
+  uint64_t mask = 0;
+  if (n == 64) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      mask |= static_cast<uint64_t>(bits) << (16 * k);
     }
+    return mask;
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = kOnes * 0x7F;
+      for (int k = 0; k < 8; ++k) {
+        uint64_t w;
+        std::memcpy(&w, p + 8 * k, 8);
+        const uint64_t x = w ^ (kOnes * '\n');
+        const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 exactly at LF bytes
+        mask |= (((zero >> 7) * 0x0102040810204080ULL) >> 56) << (8 * k);
+      }
+      return mask;
+    }
+#endif
   }
-  while (i < limit && p[i] != '\n') ++i;
-  return i;
+  for (size_t i = 0; i < n; ++i) mask |= static_cast<uint64_t>(p[i] == '\n') << i;
+  return mask;
 }
 }  // namespace
 
@@ -227,27 +244,43 @@ size_t TagFile::ReadDataLines(std::string_view* lines, size_t max) {
   constexpr size_t kMaxRaw = kMaxLine + 2;
   for (int refilled = 0;; ++refilled) {
     const char* const base = buffer_.data();
-    size_t pos = begin_;
+    size_t start = begin_;    // of the line looked at
+    size_t scanned = begin_;  // the line ends before this are in `ends` or used
+    uint64_t ends = 0;        // LFs of the block at `ends_at` not yet used
+    size_t ends_at = 0;
     size_t taken = 0;
     bool need_more = false;  // stopped at a line not yet whole in the buffer
-    while (taken < max) {
-      const char* start = base + pos;
-      const size_t avail = end_ - pos;
-      const size_t limit = avail < kMaxRaw ? avail : kMaxRaw;
-      size_t len = LineEndWithin(start, limit);
-      if (len == limit) {  // not whole in the buffer, or too long for any line
-        need_more = avail < kMaxRaw;
-        break;
+    bool stop = false;
+    while (taken < max && !stop) {
+      while (ends == 0) {
+        if (scanned - start >= kMaxRaw) {  // too long for any line: ReadTag reports it
+          stop = true;
+          break;
+        }
+        if (scanned >= end_) {
+          need_more = stop = true;
+          break;
+        }
+        const size_t n = end_ - scanned < 64 ? end_ - scanned : 64;
+        ends = LfMask(base + scanned, n);
+        ends_at = scanned;
+        scanned += n;
       }
+      if (stop) break;
+      const size_t lf = ends_at + static_cast<size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      const size_t len = lf - start;
+      if (len >= kMaxRaw) break;
+      const char* p = base + start;
       size_t text = len;
-      if (text > 0 && start[text - 1] == '\r') --text;
-      if (text > kMaxValue || (text > 0 && start[0] == '<')) break;
-      lines[taken++] = std::string_view(start, text);
-      pos += len + 1;
+      if (text > 0 && p[text - 1] == '\r') --text;
+      if (text > kMaxValue || (text > 0 && p[0] == '<')) break;
+      lines[taken++] = std::string_view(p, text);
+      start = lf + 1;
     }
     if (taken > 0 || !need_more || refilled > 0 || eof_) {
       line_number_ += taken;
-      begin_ = pos;
+      begin_ = start;
       return taken;
     }
     // The next line is not whole in the buffer: once more after a refill.

@@ -135,7 +135,7 @@ std::string DataLine(std::mt19937& rng, int damage_per_mille, bool fatal) {
   // Numbers at the edges of the eight-digit parse, and characters next to the digits in ASCII.
   static const char* const kEdges[] = {"12345678", "-12345678",  "99999999",    "123456789",  "-123456789", "0",
                                        "-0",       "00000042",   "4:",          "9/",         "+5",         "5-",
-                                       "1 2",      "2147483647", "-2147483648", "2147483648", "7\x80",      "\xff3"};
+                                       "1 2",      "2147483647", "-2147483648", "2147483648", "7\x80",      "\3773"};
   if (!fatal || pick(3) == 0) return std::string(kEdges[pick(static_cast<int>(std::size(kEdges)))]) + "\r\n";
   switch (pick(14)) {
     case 0:
