@@ -6,8 +6,10 @@
 // A window-side main view document creates itself in a few calls:
 //   MainViewFile view;
 //   std::string name = ProposeViewName(project, source);          // then the "New File" dialog
+//   std::vector<std::string> unreadable;
 //   ViewResult r = CreateMainViewFromSource(project, source, name, clipboard, open_grid,
-//                                           open_order, open_map, clock, view);
+//                                           open_order, open_map, clock, view, &unreadable);
+//   for each name in unreadable: show kGridReadMessage (with the name as detail)
 //   if (r != ViewResult::Ok) { show ViewResultMessage(r) when it is not empty; fail }
 // or, for the "New View" dialog: CreateEmptyMainView(project, name, size, view). Opening is
 // OpenMainViewFile(project, path, view) and saving view.Write(path, parent).
