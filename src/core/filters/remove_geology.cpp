@@ -205,29 +205,54 @@ FilterOutcome RunRadiusAnalysis(const DataGrid& grid, FilterProgress& progress, 
     const int width = grid.Width();
     const DataPoint* in = grid.Cells().data();
     completed = ForEachColumnStrip(width, grid.Height(), split, &progress, 100, [&](int x0, int x1) {
-      const StripPrefix prefix(grid, x0, x1, kMaxGeologyRadius);
-      const ptrdiff_t stride = prefix.Stride();
+      // Ten discs a cell share their rows: each row's window sums for the eleven half-widths are
+      // made once (a ring of the 21 rows around the current one), then every disc is a column of
+      // additions over the strip, which the compiler can do several columns at a time.
+      constexpr int kR = kMaxGeologyRadius;
+      constexpr int kRing = 2 * kR + 1;
+      constexpr int kWidths = kR + 1;
+      const int height = grid.Height();
+      const size_t strip = static_cast<size_t>(x1 - x0);
+      const StripPrefix prefix(grid, x0, x1, kR);
+      std::vector<int64_t> windows(static_cast<size_t>(kRing) * kWidths * strip);
+      std::vector<int64_t> discs(static_cast<size_t>(kR) * strip);
+      auto window = [&](int yy, int half_width) {
+        return &windows[(static_cast<size_t>((yy + kR) % kRing) * kWidths + static_cast<size_t>(half_width)) * strip];
+      };
+      auto fill = [&](int yy) {  // rows outside the grid come from the prefix's padding: zeros
+        const int64_t* row = prefix.Row(yy) + prefix.Local(x0);
+        for (int hw = 0; hw < kWidths; ++hw) {
+          int64_t* out = window(yy, hw);
+          const int64_t* hi = row + hw + 1;
+          const int64_t* lo = row - hw;
+          for (size_t i = 0; i < strip; ++i) out[i] = hi[i] - lo[i];
+        }
+      };
+      for (int yy = -kR; yy < kR; ++yy) fill(yy);
       int64_t strip_sum = 0, strip_cells = 0;
-      for (int y = 0; y < grid.Height(); ++y) {
-        const size_t row = static_cast<size_t>(width) * static_cast<size_t>(y);
-        const int64_t* centre = prefix.Row(y);
-        for (int x = x0; x < x1; ++x) {
-          const DataPoint& cell = in[row + static_cast<size_t>(x)];
+      for (int y = 0; y < height; ++y) {
+        fill(y + kR);
+        for (int k = 1; k <= kR; ++k) {
+          int64_t* d = &discs[static_cast<size_t>(k - 1) * strip];
+          const int64_t* centre = window(y, w[k][0]);
+          for (size_t i = 0; i < strip; ++i) d[i] = centre[i];
+          for (int dy = 1; dy <= k; ++dy) {
+            const int64_t* up = window(y - dy, w[k][dy]);
+            const int64_t* down = window(y + dy, w[k][dy]);
+            for (size_t i = 0; i < strip; ++i) d[i] += up[i] + down[i];
+          }
+        }
+        const DataPoint* row = in + static_cast<size_t>(width) * static_cast<size_t>(y) + x0;
+        for (size_t i = 0; i < strip; ++i) {
+          const DataPoint& cell = row[i];
           if (cell.state != kCellValid) continue;
           const int64_t a = cell.value;
           const int64_t self = PackedOf(cell);
-          const ptrdiff_t lx = prefix.Local(x);
-          const int64_t discs[kMaxGeologyRadius] = {
-              DiscAt<1>(centre, stride, lx, w[1]), DiscAt<2>(centre, stride, lx, w[2]),
-              DiscAt<3>(centre, stride, lx, w[3]), DiscAt<4>(centre, stride, lx, w[4]),
-              DiscAt<5>(centre, stride, lx, w[5]), DiscAt<6>(centre, stride, lx, w[6]),
-              DiscAt<7>(centre, stride, lx, w[7]), DiscAt<8>(centre, stride, lx, w[8]),
-              DiscAt<9>(centre, stride, lx, w[9]), DiscAt<10>(centre, stride, lx, w[10])};
           // The first k with the smallest distance wins: a later one must be strictly closer.
           int best_k = 1;
-          int64_t best = std::llabs(a - MeanOf(discs[0] - self));
-          for (int k = 2; k <= kMaxGeologyRadius; ++k) {
-            const int64_t distance = std::llabs(a - MeanOf(discs[k - 1] - self));
+          int64_t best = std::llabs(a - MeanOf(discs[i] - self));
+          for (int k = 2; k <= kR; ++k) {
+            const int64_t distance = std::llabs(a - MeanOf(discs[static_cast<size_t>(k - 1) * strip + i] - self));
             if (distance < best) {
               best = distance;
               best_k = k;

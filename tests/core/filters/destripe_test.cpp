@@ -145,6 +145,13 @@ void ReferencePass(DataGrid& g, const DisplaySettingsFields& s, const DestripePa
     }
 }
 
+DestripeParams Params(DestripeOrientation o, DestripeMethod m) {
+  DestripeParams p;
+  p.orientation = o;
+  p.method = m;
+  return p;
+}
+
 struct Destriped {
   DataGrid grid;
   std::vector<std::string> history;
@@ -233,7 +240,7 @@ TEST(DestripePass, ZeroMeanLinesChangeNothingButStillMakeAStep) {
   DisplaySettingsFields s;
   s.low_value = -100;
   s.high_value = 100;
-  const Destriped r = RunOn(g, s, DataOrder{}, {DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine});
+  const Destriped r = RunOn(g, s, DataOrder{}, Params(DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine));
   EXPECT_EQ(CellsOf(r.grid), CellsOf(g));
   EXPECT_EQ(r.history, (std::vector<std::string>{"Destripe: Horizontal Affecting: Everything"}));
   EXPECT_EQ(r.undo_count, 1);
@@ -245,7 +252,7 @@ TEST(DestripePass, ReadingAboveHighValCountsAsHighValButLosesTheFullMean) {
   DisplaySettingsFields s;
   s.low_value = -100;
   s.high_value = 100;
-  const Destriped r = RunOn(g, s, DataOrder{}, {DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine});
+  const Destriped r = RunOn(g, s, DataOrder{}, Params(DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine));
   EXPECT_EQ(r.grid.GetValue(0, 0).value, -45);
   EXPECT_EQ(r.grid.GetValue(1, 0).value, 945);
 }
@@ -269,7 +276,7 @@ TEST(DestripePass, LastNarrowerBandIsABandOfItsOwn) {
   s.low_value = -1000;
   s.high_value = 1000;
   s.grid_x_width = 2;
-  const Destriped r = RunOn(g, s, DataOrder{}, {DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine});
+  const Destriped r = RunOn(g, s, DataOrder{}, Params(DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine));
   EXPECT_EQ(CellsOf(r.grid), CellsOf(Rows({{"-5", "5", "-50", "50", "0"}})));
   const DestripeBuckets b(g, s, DestripeOrientation::kHorizontal);
   EXPECT_EQ(b.Bands(), 3);
@@ -314,10 +321,10 @@ TEST(DestripePass, SensorDirectionPoolingByHand) {
   order.bi_directional = 1;
   EXPECT_EQ(SensorDirectionPeriod(order), 2);
   // Per square: rows 0, 2 pool to 20 and rows 1, 3 to 200; rows 4, 6 to 2 and rows 5, 7 to 3.
-  const Destriped square = RunOn(g, s, order, {DestripeOrientation::kHorizontal, DestripeMethod::kGridPerSensor});
+  const Destriped square = RunOn(g, s, order, Params(DestripeOrientation::kHorizontal, DestripeMethod::kGridPerSensor));
   const int32_t per_square[] = {-10, -100, 10, 100, -1, -1, 1, 1};
   // Over the image: even rows (10, 30, 1, 3) pool to 11, odd rows (100, 300, 2, 4) to 101.
-  const Destriped image = RunOn(g, s, order, {DestripeOrientation::kHorizontal, DestripeMethod::kImagePerSensor});
+  const Destriped image = RunOn(g, s, order, Params(DestripeOrientation::kHorizontal, DestripeMethod::kImagePerSensor));
   const int32_t per_image[] = {-1, -1, 19, 199, -10, -99, -8, -97};
   for (int y = 0; y < 8; ++y) {
     EXPECT_EQ(square.grid.GetValue(1, y).value, per_square[y]) << y;

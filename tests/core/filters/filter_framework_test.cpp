@@ -82,7 +82,9 @@ TEST(FilterStop, StopAfterAnyStepLeavesViewHistoryAndUndoAsTheyWere) {
       const ViewState before = StateOf(view);
       FilterProgress p;
       p.SetStepHook([&](int64_t index) {
-        if (index == stop_at) EXPECT_TRUE(p.RequestStop());
+        if (index == stop_at) {
+          EXPECT_TRUE(p.RequestStop());
+        }
       });
       EXPECT_EQ(RunOne(which, view, p), FilterOutcome::kAborted);
       EXPECT_EQ(p.Read().percent, FilterProgress::kAborted);
@@ -329,7 +331,9 @@ TEST(FilterTableRows, NamesEnablingAndCommandLine) {
     EXPECT_EQ(f->enable, r.enable);
     EXPECT_EQ(f->cli_name, r.cli);
     EXPECT_EQ(f->help_topic, "filters");
-    if (*r.cli) EXPECT_EQ(FindFilterByCliName(r.cli), f);
+    if (*r.cli) {
+      EXPECT_EQ(FindFilterByCliName(r.cli), f);
+    }
   }
   EXPECT_EQ(FindFilterByCliName(""), nullptr);
   EXPECT_EQ(FindFilterByCliName("sharpen"), nullptr);
