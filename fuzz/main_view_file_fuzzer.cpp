@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/display/view_doc_model.h"
+#include "core/model/numbers.h"
 #include "core/model/options_block.h"
 #include "fuzz_input.h"
 #include "round_trip.h"
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tervalon::DisplaySettings expected = view.settings;
     if (expected.grid_x_width == 0) expected.grid_x_width = static_cast<int16_t>(options.DefaultGridXCells());
     if (expected.grid_y_width == 0) expected.grid_y_width = static_cast<int16_t>(options.DefaultGridYCells());
+    // Corners are written with six decimals: a file with more comes back rounded to them.
+    for (tervalon::PhysicalCorner* c :
+         {&expected.top_left, &expected.top_right, &expected.bottom_left, &expected.bottom_right}) {
+      c->northing = tervalon::ParseReal(tervalon::FormatReal(c->northing));
+      c->easting = tervalon::ParseReal(tervalon::FormatReal(c->easting));
+    }
     FUZZ_REQUIRE(back.settings.SameFields(expected));
   }
   FUZZ_REQUIRE(back.history.Lines() == view.history.Lines());
