@@ -298,16 +298,40 @@ std::string MenuTextWithoutMnemonic(std::string_view menu_text) {
   return text;
 }
 
+namespace {
+
+// `text` broken at spaces into lines of at most `width` characters, each after `indent`.
+std::string Wrapped(std::string_view text, std::string_view indent, size_t width = 96) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += std::string(indent) + line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  if (!line.empty()) out += std::string(indent) + line + "\n";
+  return out;
+}
+
+}  // namespace
+
 std::string FilterCommandHelp() {
   std::string help;
   for (const FilterInfo& f : kTable) {
     if (f.cli_name.empty()) continue;
     help += "  " + std::string(f.cli_name) + "  (" + MenuTextWithoutMnemonic(f.menu_text) + ")\n";
-    help += "      " + std::string(f.help_text) + "\n";
+    help += Wrapped(f.help_text, "      ");
     for (const FilterOption& o : f.options) {
       help += "      " + std::string(o.name);
       if (!o.argument.empty()) help += " " + std::string(o.argument);
-      help += "\n          " + std::string(o.help) + "\n";
+      help += "\n" + Wrapped(o.help, "          ");
     }
   }
   return help;
