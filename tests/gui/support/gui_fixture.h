@@ -50,9 +50,10 @@ class ScriptedPrompter : public Prompter {
     Step step = script_.front();
     script_.pop_front();
     EXPECT_EQ(std::string(text), step.text);
-    if (!step.detail.empty())
+    if (!step.detail.empty()) {
       EXPECT_NE(std::string(detail).find(step.detail), std::string::npos)
           << "detail \"" << detail << "\" lacks \"" << step.detail << "\"";
+    }
     return step.answer;
   }
   std::deque<Step> script_;
