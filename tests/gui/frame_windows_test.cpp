@@ -101,8 +101,11 @@ TEST_F(FrameWindowsTest, WindowMenuListsTheWindowsAndCascadesAndTilesThem) {
   const QList<QMdiSubWindow*> windows = Windows();
   for (QMdiSubWindow* a : windows) {
     EXPECT_TRUE(Workspace().contains(a->geometry()));
-    for (QMdiSubWindow* b : windows)
-      if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+    for (QMdiSubWindow* b : windows) {
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+      }
+    }
   }
   // Cascade: one above the other, each a step down and right of the one behind it, each as large
   // as the workspace leaves room for (not shrunk to a few cells), all inside.
