@@ -115,7 +115,11 @@ int New(const Args& args, std::ostream& out, std::ostream& err) {
   const ViewResult r =
       CreateMainViewFromSource(project, *from, view_name, nullptr, nullptr, nullptr, nullptr, clock, view, &unreadable);
   // The view is made of the grids that could be read; each one that could not is named.
-  for (const std::string& grid : unreadable) err << kGridReadMessage << ": " << grid << "\n";
+  for (const std::string& grid : unreadable) err << kGridReadMessage << ": " << GridReadDetail(project, grid) << "\n";
+  if (r == ViewResult::GridUnreadable) {
+    err << kGridReadMessage << ": " << GridReadDetail(project, *from) << "\n";
+    return kFailed;
+  }
   if (r != ViewResult::Ok) {
     const std::string_view message = ViewResultMessage(r);
     err << (message.empty() ? SilentFailureText(r, *from) : std::string(message)) << "\n";

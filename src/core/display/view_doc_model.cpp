@@ -199,6 +199,17 @@ std::string_view ViewResultMessage(ViewResult result) {
   }
 }
 
+std::string GridReadDetail(const ProjectFile& project, std::string_view grid_name) {
+  const std::string name(grid_name);
+  const DocList* entry = project.FindEntry(name);
+  if (!entry) return name + " (no document of the project)";
+  GeoDataFile file;
+  ReadError error;
+  if (file.Read(entry->path, &error) == GeoDataReadResult::Ok)
+    return name + " (" + entry->path.filename().string() + ")";
+  return name + " (" + ReadErrorDetail(entry->path, error) + ")";
+}
+
 namespace {
 // The open map document's map, else the map read from its file into `read`; null when unreadable.
 MapGrid* OpenOrRead(MapGrid* open_map, const std::filesystem::path& path, MapGrid& read) {

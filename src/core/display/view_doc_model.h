@@ -130,6 +130,11 @@ enum class ViewResult {
 // The text the caller shows for a result; empty where the result shows nothing.
 std::string_view ViewResultMessage(ViewResult result);
 
+// The detail shown after kGridReadMessage for a grid of the project that could not be read: its
+// name, its file and why, e.g. "Mag03 (Mag03.srd: line 579: the GRIDDATA section is damaged)".
+// The grid's file is read again to find the cause, so only call it for a grid that failed.
+std::string GridReadDetail(const ProjectFile& project, std::string_view grid_name);
+
 // Fills `view` from a source: "clip" copies the clipboard's grid, display settings and data order;
 // a geophysics data document copies `open_grid` and `open_order` when given (the open document's),
 // else reads grid and order from its file, and makes the whole grid one display grid square; a

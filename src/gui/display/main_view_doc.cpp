@@ -20,18 +20,6 @@ namespace tervalon::gui {
 
 namespace {
 const DocMessages kMessages{kMainViewReadMessage.data(), kMainViewOpenMessage.data(), kMainViewWriteMessage.data()};
-
-// The detail of the grid-read message for a placed grid of a map that could not be read: its
-// file and why, as a second reading of it finds (only such grids are read again).
-std::string UnreadableGridDetail(const ProjectFile& project, const std::string& name) {
-  const DocList* entry = project.FindEntry(name);
-  if (!entry) return name;
-  GeoDataFile file;
-  ReadError error;
-  if (file.Read(entry->path, &error) == GeoDataReadResult::Ok)
-    return name + " (" + entry->path.filename().string() + ")";
-  return name + " (" + ReadErrorDetail(entry->path, error) + ")";
-}
 }  // namespace
 
 CMainViewDoc::CMainViewDoc() : CViewDoc(kMainView) {}
@@ -88,7 +76,11 @@ bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent)
                                                 open_order, open_map, context.AppClock(), view, &unreadable);
   // A map is composed of the grids that could be read; each one that could not is named, once for
   // this composition.
-  for (const std::string& grid : unreadable) Prompt().Message(kGridReadMessage, UnreadableGridDetail(Project(), grid));
+  for (const std::string& grid : unreadable) Prompt().Message(kGridReadMessage, GridReadDetail(Project(), grid));
+  if (r == ViewResult::GridUnreadable) {
+    Prompt().Message(kGridReadMessage, GridReadDetail(Project(), source));
+    return false;
+  }
   if (r != ViewResult::Ok) {
     if (const std::string_view message = ViewResultMessage(r); !message.empty()) Prompt().Message(message);
     return false;

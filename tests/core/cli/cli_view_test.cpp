@@ -111,7 +111,13 @@ TEST_F(CliViewTest, FailuresGiveTheirMessages) {
   WriteBytes(p.Dir() / "Bad.svw", "<TERVALONMAINVIEW>\r\n<IMPORTDATA>\r\n</IMPORTDATA>\r\n</TERVALONMAINVIEW>\r\n");
   WriteBytes(p.Dir() / "Foreign.svw", "<TERVALONMAP>\r\n</TERVALONMAP>\r\n");
   WriteBytes(dir / "Alone.svw", "<TERVALONMAINVIEW>\r\n</TERVALONMAINVIEW>\r\n");
+  const auto cut = p.AddGrid("Cut", GridOf(3, 4, 3, 2, 1));
+  const std::string cut_bytes = ReadBytes(cut);
+  WriteBytes(cut, cut_bytes.substr(0, cut_bytes.find("</GRIDDATA>") - 8));
   const Case cases[] = {
+      {{"view", "new", "--from", "Cut", Spr()},
+       1,
+       "Error reading Grid Data: Cut (Cut.srd: line 23: the GRIDDATA section is damaged)\n"},
       {{"view", "new", "--from", "G1", "--name", "G1View", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
       {{"view", "new", "--from", "G2", "--name", "Proj", Spr()}, 1, "Error: A File By That Name Already Exists\n"},
       {{"view", "new", "--from", "G2", "--name", "", Spr()}, 1, "Error: You must enter a filename\n"},
@@ -166,7 +172,9 @@ TEST_F(CliViewTest, UnreadablePlacedGridsAreNamedAndTheViewIsMadeOfTheRest) {
   std::filesystem::remove(gone);
   const auto r = RunCli({"view", "new", "--from", "Patchy", Spr()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "Error reading Grid Data: Gone\nError reading Grid Data: Broken\n");
+  EXPECT_EQ(r.err,
+            "Error reading Grid Data: Gone (no document of the project)\n"
+            "Error reading Grid Data: Broken (Broken.srd: line 23: the GRIDDATA section is damaged)\n");
   EXPECT_EQ(r.out, ViewPath("PatchyView") + "\n");
   const auto shown = RunCli({"view", "show", ViewPath("PatchyView")});
   ASSERT_EQ(shown.code, 0) << shown.err;
