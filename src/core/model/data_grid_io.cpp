@@ -1,4 +1,10 @@
 // The GRIDDATA section of a data grid: sizes, readings per unit, then one data line per cell.
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -6,8 +12,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/model/data_grid.h"
+#include "core/model/grid_section_tuning.h"
 #include "core/model/numbers.h"
 #include "core/model/tag_file.h"
 
@@ -81,7 +91,170 @@ namespace {
 
 // Data lines taken from the file's buffer at a time once the size is known.
 constexpr size_t kLineBatch = 1024;
+
+// ---- bulk reading: big blocks of the file split into parts at line ends, each part's lines
+// checked and parsed by a thread of its own straight into its cells. A part stops at the first
+// line that is not a whole, plain data line; everything from there on is left to the line reader,
+// so checks, failures and line numbers stay those of the line reader.
+
+constexpr unsigned kMaxParts = 64;
+
+size_t CountLineEnds(const char* p, const char* end) {
+  size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    n += static_cast<size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) n += *p == '\n';
+  return n;
+}
+
+// Runs work(k) for every k below `parts` on at most `threads` threads, the calling one among them;
+// parts whose thread cannot be started run on the calling thread. `work` must not throw.
+template <typename Work>
+void RunParts(size_t parts, unsigned threads, Work&& work) {
+  const size_t stride = std::clamp<size_t>(threads, 1, parts);
+  auto run = [&work, parts, stride](size_t first) {
+    for (size_t k = first; k < parts; k += stride) work(k);
+  };
+  std::vector<std::thread> started;
+  size_t inline_from = stride;
+  try {
+    started.reserve(stride);
+    for (size_t t = 1; t < stride; ++t) started.emplace_back(run, t);
+  } catch (...) {
+    inline_from = started.size() + 1;
+  }
+  run(0);
+  for (size_t t = inline_from; t < stride; ++t) run(t);
+  for (auto& t : started) t.join();
+}
+
+unsigned HardwareThreads() {
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : hw;
+}
+
+// Asks the kernel to fault in the pages of [p, p + bytes) now (only advice: the memory is ours and
+// holds no objects yet), so that the threads rather than one resize take the first-touch faults.
+void Prefault(void* p, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+struct BulkPart {
+  const char* begin = nullptr;
+  const char* end = nullptr;  // just after a line end
+  size_t lines = 0;           // line ends in [begin, end)
+  size_t first = 0;           // index of its first line among the block's
+  size_t taken = 0;           // lines parsed into cells, from the first on
+  size_t bytes = 0;           // bytes of those lines
+};
+
+struct BulkResult {
+  size_t lines = 0;    // taken into cells
+  size_t counted = 0;  // whole lines in the block
+  bool whole = false;  // every counted line taken
+};
+
+// One block: at most `max_lines` lines appended to `cells`, each exactly as the line reader's data
+// line would give it; the file moves past them.
+BulkResult ReadBulk(TagFile& file, std::vector<DataPoint>& cells, size_t max_lines, size_t block_bytes,
+                    const GridSectionTuning& tuning, unsigned threads, double& lines_per_byte) {
+  BulkResult result;
+  const std::string_view block = file.BufferAhead(block_bytes);
+  const void* last_lf = block.empty() ? nullptr : ::memrchr(block.data(), '\n', block.size());
+  if (!last_lf) return result;
+  const char* const begin = block.data();
+  const char* const end = static_cast<const char*>(last_lf) + 1;
+  const size_t size = static_cast<size_t>(end - begin);
+  const size_t parts = std::clamp<size_t>(size / std::max<size_t>(tuning.min_part_bytes, 1), 1,
+                                          std::clamp(tuning.max_parts, 1u, kMaxParts));
+
+  BulkPart part[kMaxParts];
+  const char* at = begin;
+  for (size_t k = 0; k < parts; ++k) {
+    part[k].begin = at;
+    if (k + 1 == parts) {
+      at = end;
+    } else {
+      const char* nominal = std::max(at, begin + size * (k + 1) / parts);
+      // A line end follows: the block ends with one.
+      if (nominal < end)
+        at = static_cast<const char*>(std::memchr(nominal, '\n', static_cast<size_t>(end - nominal))) + 1;
+    }
+    part[k].end = at;
+  }
+
+  const size_t filled = cells.size();
+  const size_t room = cells.capacity() - filled;
+  DataPoint* const storage = cells.data();
+  // Count each part's lines and meanwhile fault in the cells this block is expected to fill (by the
+  // line length seen so far, and within the reserved room only).
+  const size_t expected =
+      std::min({room, max_lines, static_cast<size_t>(static_cast<double>(size) * lines_per_byte * 1.125) + 1});
+  RunParts(parts, threads, [&](size_t k) {
+    part[k].lines = CountLineEnds(part[k].begin, part[k].end);
+    const size_t from = expected * k / parts, to = expected * (k + 1) / parts;
+    if (to > from) Prefault(storage + filled + from, (to - from) * sizeof(DataPoint));
+  });
+  for (size_t k = 0, first = 0; k < parts; ++k) {
+    part[k].first = first;
+    first += part[k].lines;
+  }
+  for (size_t k = 0; k < parts; ++k) result.counted += part[k].lines;
+  const size_t take = std::min(result.counted, max_lines);
+  cells.resize(filled + take);
+
+  DataPoint* const out = cells.data() + filled;
+  RunParts(parts, threads, [&](size_t k) {
+    BulkPart& pt = part[k];
+    const size_t limit = pt.first >= take ? 0 : std::min(pt.lines, take - pt.first);
+    const char* p = pt.begin;
+    size_t n = 0;
+    for (; n < limit; ++n) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pt.end - p)));
+      std::string_view text;
+      if (!TagFile::DataLineText(p, static_cast<size_t>(lf - p), text)) break;
+      out[pt.first + n] = CellOfLine(text, end);
+      p = lf + 1;
+    }
+    pt.taken = n;
+    pt.bytes = static_cast<size_t>(p - pt.begin);
+  });
+
+  size_t bytes = 0;
+  result.whole = true;
+  for (size_t k = 0; k < parts; ++k) {
+    result.lines += part[k].taken;
+    bytes += part[k].bytes;
+    if (part[k].taken < part[k].lines) {
+      result.whole = false;
+      break;
+    }
+  }
+  cells.resize(filled + result.lines);
+  file.SkipBuffered(bytes, result.lines);
+  if (result.counted > 0) lines_per_byte = static_cast<double>(result.counted) / static_cast<double>(size);
+  return result;
+}
 }  // namespace
+
+GridSectionTuning& GridSectionReadTuning() {
+  static GridSectionTuning tuning;
+  return tuning;
+}
 
 bool DataGrid::WriteGridSection(TagFile& file) const {
   if (!HasCells()) return false;
@@ -129,11 +302,36 @@ bool DataGrid::ReadGridSection(TagFile& file) {
       cells.reserve(std::min(total, std::max({kFirstChunk, 2 * cells.size(), cells.size() + more})));
   };
   std::string_view batch[kLineBatch];
+  // Bulk reading while it pays: its block doubles while every line is data; after a stop, the
+  // line reader takes as many lines as the bulk read counted in vain before it is tried again, so
+  // a file full of other lines costs at most twice the line reader's work.
+  const GridSectionTuning tuning = GridSectionReadTuning();
+  const unsigned threads = HardwareThreads();
+  size_t bulk_block = tuning.min_block_bytes;
+  size_t bulk_wait = 0;  // lines the line reader takes before the next bulk block
+  bool bulk_reserved = false;
+  double lines_per_byte = 0.125;  // until a block has been counted
 
   try {
     for (;;) {
       // The fast path: runs of data lines while cells are still missing. It never takes more lines
       // than the size allows, so a surplus line, like every other line, comes through ReadTag.
+      if (sized && bulk_wait == 0 && total - cells.size() >= std::max<size_t>(tuning.min_cells, 1)) {
+        if (!bulk_reserved) {
+          // Every line takes at least one byte: no more cells than the rest of the file can hold.
+          bulk_reserved = true;
+          const uint64_t left = file.BytesLeft();
+          cells.reserve(cells.size() + static_cast<size_t>(std::min<uint64_t>(total - cells.size(), left)));
+        }
+        const BulkResult bulk =
+            ReadBulk(file, cells, total - cells.size(), bulk_block, tuning, threads, lines_per_byte);
+        if (bulk.whole && bulk.lines > 0) {
+          bulk_block = std::min(2 * bulk_block, std::max(tuning.max_block_bytes, tuning.min_block_bytes));
+          continue;
+        }
+        bulk_block = tuning.min_block_bytes;
+        bulk_wait = std::max<size_t>(bulk.counted - bulk.lines, 1);
+      }
       if (sized && cells.size() < total) {
         const size_t taken = file.ReadDataLines(batch, std::min(kLineBatch, total - cells.size()));
         if (taken > 0) {
@@ -141,9 +339,11 @@ bool DataGrid::ReadGridSection(TagFile& file) {
           // The batch's lines lie one after another up to the last one's line end.
           const char* readable_end = batch[taken - 1].data() + batch[taken - 1].size() + 1;
           for (size_t i = 0; i < taken; ++i) cells.push_back(CellOfLine(batch[i], readable_end));
+          bulk_wait -= std::min(bulk_wait, taken);
           continue;
         }
       }
+      if (bulk_wait > 0) --bulk_wait;
       switch (file.ReadTag(name, value)) {
         case TagKind::DataLine: {
           if (!sized || cells.size() >= total) return false;

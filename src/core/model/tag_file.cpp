@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -286,6 +287,41 @@ size_t TagFile::ReadDataLines(std::string_view* lines, size_t max) {
     // The next line is not whole in the buffer: once more after a refill.
     if (!Fill()) return 0;
   }
+}
+
+std::string_view TagFile::BufferAhead(size_t bytes) {
+  if (fd_ < 0 || writing_) return {};
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+  while (!eof_ && end_ < bytes) {
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      eof_ = true;  // as Fill: an error ends the file where it was
+      break;
+    }
+    end_ += static_cast<size_t>(n);
+  }
+  return std::string_view(buffer_.data() + begin_, std::min(bytes, end_ - begin_));
+}
+
+void TagFile::SkipBuffered(size_t bytes, size_t lines) {
+  if (bytes > end_ - begin_) bytes = end_ - begin_;
+  begin_ += bytes;
+  line_number_ += lines;
+}
+
+uint64_t TagFile::BytesLeft() const {
+  if (fd_ < 0 || writing_) return 0;
+  const uint64_t buffered = end_ - begin_;
+  struct stat st {};
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (eof_ || at < 0 || ::fstat(fd_, &st) != 0 || st.st_size <= at) return buffered;
+  return buffered + static_cast<uint64_t>(st.st_size - at);
 }
 
 TagKind TagFile::ReadTag(std::string_view& name, std::string_view& value) {

@@ -63,6 +63,27 @@ class TagFile {
   // may be read. Gives the number of lines taken.
   size_t ReadDataLines(std::string_view* lines, size_t max);
 
+  // Bulk reading, for a reader that splits and checks whole lines itself (grid data, over threads):
+  // makes the buffer hold at least `bytes` bytes from the read position where the file still has
+  // them (growing the buffer), and gives those bytes (fewer at the end of the file). Valid until
+  // the next read.
+  std::string_view BufferAhead(size_t bytes);
+  // Moves the read position past `bytes` buffered bytes holding `lines` whole lines, all of which
+  // DataLineText took.
+  void SkipBuffered(size_t bytes, size_t lines);
+  // At most how many bytes the file holds from the read position on (buffered ones included), as
+  // far as its size tells: what a reader may reserve memory for.
+  uint64_t BytesLeft() const;
+  // The text of the whole line [p, p + len) (its LF at p[len]) when it is a data line that ReadTag
+  // would give as a DataLine, with the checks ReadLine and Classify make on one; false otherwise.
+  static bool DataLineText(const char* p, size_t len, std::string_view& text) {
+    if (len >= kMaxLine + 2) return false;
+    if (len > 0 && p[len - 1] == '\r') --len;
+    if (len > kMaxValue || (len > 0 && p[0] == '<')) return false;
+    text = std::string_view(p, len);
+    return true;
+  }
+
   // One line of the given kind. Elements need a name and a value within the limits and free of
   // '<' and line breaks; data lines may hold CR LF pairs (stored as CR CR LF, each piece within the
   // value limit and not starting with '<'). Gives false and writes nothing otherwise; the file is

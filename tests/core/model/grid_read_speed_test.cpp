@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/data_grid.h"
+#include "core/model/grid_section_tuning.h"
 #include "core/model/numbers.h"
 #include "core/model/tag_file.h"
 #include "support/temp_dir.h"
@@ -211,6 +212,147 @@ TEST(GridReadFastPath, LinesAroundEveryRefillPosition) {
       WriteBytes(path, text);
       ExpectSame(path, "shift " + std::to_string(shift) + " length " + std::to_string(length));
     }
+  }
+}
+
+// The bulk read splits blocks of the file into parts read by threads of their own. Small sizes put
+// block and part boundaries at every kind of position in small files; each part's faults must
+// leave exactly what the line reader leaves.
+class GridReadParts : public ::testing::Test {
+ protected:
+  void TearDown() override { GridSectionReadTuning() = saved_; }
+  static void Tune(size_t part_bytes, size_t block_bytes, size_t max_block, unsigned parts) {
+    GridSectionTuning& t = GridSectionReadTuning();
+    t.min_part_bytes = part_bytes;
+    t.min_block_bytes = block_bytes;
+    t.max_block_bytes = max_block;
+    t.min_cells = 1;
+    t.max_parts = parts;
+  }
+  GridSectionTuning saved_ = GridSectionReadTuning();
+};
+
+std::string Head(int width, int height) {
+  return "<TERVALONRESDATA>\r\n<GRIDDATA>\r\n<GRIDWIDTH>" + std::to_string(width) + "</GRIDWIDTH>\r\n<GRIDHEIGHT>" +
+         std::to_string(height) + "</GRIDHEIGHT>\r\n";
+}
+
+TEST_F(GridReadParts, RandomFilesAtSmallBlocksAndParts) {
+  struct Split {
+    size_t part_bytes, block_bytes, max_block;
+    unsigned parts;
+  };
+  const Split splits[] = {{1, 1, 1, 2},          {1, 7, 64, 3},          {5, 64, 4096, 4},         {16, 100, 100, 7},
+                          {3, 1000, 1 << 20, 8}, {64, 4096, 1 << 16, 5}, {1, 1 << 12, 1 << 18, 64}};
+  TempDir dir;
+  std::mt19937 rng(29);
+  int file = 0;
+  for (const Split& sp : splits) {
+    Tune(sp.part_bytes, sp.block_bytes, sp.max_block, sp.parts);
+    for (int trial = 0; trial < 24; ++trial, ++file) {
+      const int width = std::uniform_int_distribution<int>(1, 60)(rng);
+      const int height = std::uniform_int_distribution<int>(1, 50)(rng);
+      // None, accepted odd readings, then any line at all (faults fall in any part).
+      const int damage = trial < 4 ? 0 : trial < 12 ? 80 : trial < 18 ? 10 : 40;
+      std::string text = Head(width, height);
+      // Some claim more cells than they hold, some hold one too many.
+      const int extra = trial % 5 == 1 ? -std::uniform_int_distribution<int>(1, 30)(rng) : trial % 5 == 3 ? 1 : 0;
+      for (int i = 0; i < width * height + extra; ++i) text += DataLine(rng, damage, trial >= 12);
+      text += "</GRIDDATA>\r\n<AFTER>1</AFTER>\r\n</TERVALONRESDATA>\r\n";
+      if (trial % 7 == 2) text.resize(text.size() * 2 / 3);  // ends in the middle of the data
+      const auto path = dir / ("p" + std::to_string(file) + ".srd");
+      WriteBytes(path, text);
+      ExpectSame(path, "split " + std::to_string(sp.part_bytes) + "/" + std::to_string(sp.block_bytes) + " parts " +
+                           std::to_string(sp.parts) + " trial " + std::to_string(trial));
+    }
+  }
+}
+
+TEST_F(GridReadParts, OneFaultAtEveryLineWithPartsAtEveryPosition) {
+  // 40 readings; the one odd line moves over every position while the parts of 1..9 bytes cut the
+  // block everywhere. Each kind of line the parts must hand back, or take as the line reader does.
+  const std::string odd[] = {"<GRIDWIDTH>8</GRIDWIDTH>",
+                             "<NESTED>",
+                             "</GRIDDATA>",
+                             "",
+                             "12\r",
+                             "-123456789",
+                             std::string(111, '1'),
+                             std::string(112, '1'),
+                             std::string(250, '1'),
+                             "x",
+                             "X7",
+                             "+3"};
+  TempDir dir;
+  for (const std::string& line : odd) {
+    for (int at = 0; at < 40; ++at) {
+      for (const size_t part : {size_t{1}, size_t{4}, size_t{9}}) {
+        Tune(part, 1 << 10, 1 << 10, 8);
+        std::string text = Head(8, 5);
+        for (int i = 0; i < 40; ++i) text += (i == at ? line : std::to_string(i * 37 - 500)) + "\r\n";
+        text += "</GRIDDATA>\r\n</TERVALONRESDATA>\r\n";
+        const auto path = dir / "odd.srd";
+        WriteBytes(path, text);
+        ExpectSame(path, "odd '" + line + "' at " + std::to_string(at) + " part " + std::to_string(part));
+      }
+    }
+  }
+}
+
+TEST_F(GridReadParts, LineEndsAndTheLastLine) {
+  // CR LF, LF alone, and a mix; files that end right after a data line with or without its line
+  // end, and a grid that is still missing cells where the file ends.
+  TempDir dir;
+  int file = 0;
+  for (const char* eol : {"\r\n", "\n", "mixed"}) {
+    for (const int missing : {0, 1, 3}) {
+      for (const bool last_eol : {true, false}) {
+        for (const size_t part : {size_t{1}, size_t{6}, size_t{50}}) {
+          Tune(part, 64, 256, 5);
+          std::string text = Head(20, 30);
+          const int lines = 20 * 30 - missing;
+          for (int i = 0; i < lines; ++i) {
+            const std::string e = std::string(eol) == "mixed" ? (i % 3 ? "\n" : "\r\n") : eol;
+            text += std::to_string(i * 1013 % 20001 - 10000);
+            if (i + 1 < lines || last_eol) text += e;
+          }
+          const auto path = dir / ("e" + std::to_string(file++) + ".srd");
+          WriteBytes(path, text);
+          ExpectSame(path, std::string("eol ") +
+                               (eol[0] == '\r'   ? "crlf"
+                                : eol[0] == '\n' ? "lf"
+                                                 : "mixed") +
+                               " missing " + std::to_string(missing) + " last eol " + std::to_string(last_eol) +
+                               " part " + std::to_string(part));
+          // The same with the section closed after the data.
+          WriteBytes(path, text + (last_eol ? "" : "\r\n") + "</GRIDDATA>\r\n</TERVALONRESDATA>\r\n");
+          ExpectSame(path, "closed, file " + std::to_string(file));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(GridReadParts, DefaultSplitOnAFileOfManyBlocks) {
+  // The sizes as shipped, on a file of several maximal blocks with faults far in.
+  TempDir dir;
+  std::mt19937 rng(5);
+  GridSectionReadTuning() = GridSectionTuning{};
+  for (int trial = 0; trial < 3; ++trial) {
+    const int width = 2000, height = 3000;
+    std::string text = Head(width, height);
+    text.reserve(size_t{width} * height * 8);
+    for (int i = 0; i < width * height; ++i) {
+      if (trial == 1 && i == width * height - 12345)
+        text += "<GRIDWIDTH>2000</GRIDWIDTH>\r\n";  // an element far in: read, and the read goes on
+      if (trial == 2 && i == 4000000)
+        text += std::string(150, '9') + "\r\n";  // an over-long data line in a later block
+      text += DataLine(rng, 0, false);
+    }
+    text += "</GRIDDATA>\r\n</TERVALONRESDATA>\r\n";
+    const auto path = dir / "big.srd";
+    WriteBytes(path, text);
+    ExpectSame(path, "big trial " + std::to_string(trial));
   }
 }
 
