@@ -11,6 +11,7 @@
 
 #include "bench_ratio.h"
 #include "core/model/data_grid.h"
+#include "core/model/grid_section_tuning.h"
 #include "core/model/tag_file.h"
 
 namespace {
@@ -109,6 +110,23 @@ void BM_ReadGridSection(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGridSection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with blocks cut into at most 1 or 2 parts (as many threads), as on a small machine.
+void ReadGridSectionInParts(benchmark::State& state, unsigned parts) {
+  tervalon::GridSectionTuning& tuning = tervalon::GridSectionReadTuning();
+  const tervalon::GridSectionTuning saved = tuning;
+  tuning.max_parts = parts;
+  BM_ReadGridSection(state);
+  tuning = saved;
+}
+void BM_ReadGridSection1Part(benchmark::State& state) {
+  ReadGridSectionInParts(state, 1);
+}
+BENCHMARK(BM_ReadGridSection1Part)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ReadGridSection2Parts(benchmark::State& state) {
+  ReadGridSectionInParts(state, 2);
+}
+BENCHMARK(BM_ReadGridSection2Parts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlainLineCount(benchmark::State& state) {
   const auto& path = SampleFile();
   std::string buf(1 << 18, '\0');
@@ -135,4 +153,6 @@ BENCHMARK(BM_PlainLineCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 TERVALON_BENCH_MAIN({{"BM_ReadTag", "BM_PlainLineCount"},
                      {"BM_ReadTagView", "BM_PlainLineCount"},
-                     {"BM_ReadGridSection", "BM_PlainLineCount"}})
+                     {"BM_ReadGridSection", "BM_PlainLineCount"},
+                     {"BM_ReadGridSection1Part", "BM_PlainLineCount"},
+                     {"BM_ReadGridSection2Parts", "BM_PlainLineCount"}})

@@ -99,18 +99,35 @@ constexpr size_t kLineBatch = 1024;
 
 constexpr unsigned kMaxParts = 64;
 
-size_t CountLineEnds(const char* p, const char* end) {
-  size_t n = 0;
+// Bit i set where byte i of the 64 bytes at p is an LF.
+inline uint64_t LfMask64(const char* p) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    n += static_cast<size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
-    p += 16;
+  uint64_t mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
   }
+  return mask;
+#else
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(p[i] == '\n') << i;
+  return mask;
 #endif
-  for (; p < end; ++p) n += *p == '\n';
-  return n;
+}
+
+// Bit i set where byte i of the `n` bytes (at most 64) at p is an LF.
+inline uint64_t LfMask(const char* p, size_t n) {
+  if (n == 64) return LfMask64(p);
+  uint64_t mask = 0;
+  for (size_t i = 0; i < n; ++i) mask |= static_cast<uint64_t>(p[i] == '\n') << i;
+  return mask;
+}
+
+size_t CountLineEnds(const char* p, const char* end) {
+  size_t n = 0;
+  for (; end - p >= 64; p += 64) n += static_cast<size_t>(std::popcount(LfMask64(p)));
+  return n + static_cast<size_t>(std::popcount(LfMask(p, static_cast<size_t>(end - p))));
 }
 
 // Runs work(k) for every k below `parts` on at most `threads` threads, the calling one among them;
@@ -222,9 +239,20 @@ BulkResult ReadBulk(TagFile& file, std::vector<DataPoint>& cells, size_t max_lin
     BulkPart& pt = part[k];
     const size_t limit = pt.first >= take ? 0 : std::min(pt.lines, take - pt.first);
     const char* p = pt.begin;
+    // The line ends of 64 bytes at a time (every line of the part has one before its end).
+    const char* scanned = p;
+    const char* ends_at = p;
+    uint64_t ends = 0;
     size_t n = 0;
     for (; n < limit; ++n) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pt.end - p)));
+      while (ends == 0) {
+        const size_t m = std::min<size_t>(64, static_cast<size_t>(pt.end - scanned));
+        ends = LfMask(scanned, m);
+        ends_at = scanned;
+        scanned += m;
+      }
+      const char* lf = ends_at + std::countr_zero(ends);
+      ends &= ends - 1;
       std::string_view text;
       if (!TagFile::DataLineText(p, static_cast<size_t>(lf - p), text)) break;
       out[pt.first + n] = CellOfLine(text, end);
@@ -307,6 +335,7 @@ bool DataGrid::ReadGridSection(TagFile& file) {
   // a file full of other lines costs at most twice the line reader's work.
   const GridSectionTuning tuning = GridSectionReadTuning();
   const unsigned threads = HardwareThreads();
+  const bool bulk = threads >= tuning.min_threads;
   size_t bulk_block = tuning.min_block_bytes;
   size_t bulk_wait = 0;  // lines the line reader takes before the next bulk block
   bool bulk_reserved = false;
@@ -316,7 +345,7 @@ bool DataGrid::ReadGridSection(TagFile& file) {
     for (;;) {
       // The fast path: runs of data lines while cells are still missing. It never takes more lines
       // than the size allows, so a surplus line, like every other line, comes through ReadTag.
-      if (sized && bulk_wait == 0 && total - cells.size() >= std::max<size_t>(tuning.min_cells, 1)) {
+      if (bulk && sized && bulk_wait == 0 && total - cells.size() >= std::max<size_t>(tuning.min_cells, 1)) {
         if (!bulk_reserved) {
           // Every line takes at least one byte: no more cells than the rest of the file can hold.
           bulk_reserved = true;

@@ -13,6 +13,7 @@ struct GridSectionTuning {
   size_t max_block_bytes = size_t{1} << 24;  // blocks double up to this while all is data
   size_t min_cells = size_t{1} << 16;        // fewer cells missing: the line reader alone
   unsigned max_parts = 8;                    // parts of a block
+  unsigned min_threads = 2;                  // on fewer hardware threads the line reader is as fast
 };
 
 GridSectionTuning& GridSectionReadTuning();

@@ -228,6 +228,7 @@ class GridReadParts : public ::testing::Test {
     t.max_block_bytes = max_block;
     t.min_cells = 1;
     t.max_parts = parts;
+    t.min_threads = 1;  // the parts run one after another where the machine has one thread
   }
   GridSectionTuning saved_ = GridSectionReadTuning();
 };
@@ -338,6 +339,7 @@ TEST_F(GridReadParts, DefaultSplitOnAFileOfManyBlocks) {
   TempDir dir;
   std::mt19937 rng(5);
   GridSectionReadTuning() = GridSectionTuning{};
+  GridSectionReadTuning().min_threads = 1;
   for (int trial = 0; trial < 3; ++trial) {
     const int width = 2000, height = 3000;
     std::string text = Head(width, height);
