@@ -358,5 +358,21 @@ TEST_F(GridReadParts, DefaultSplitOnAFileOfManyBlocks) {
   }
 }
 
+TEST_F(GridReadParts, AClaimOfTheLargestGridHoldingFewLines) {
+  // 32767 x 32767 cells claimed, a few hundred thousand held: the read fails as the line reader's
+  // does, at the same line, having reserved cells only for the lines the file can hold.
+  TempDir dir;
+  GridSectionReadTuning() = GridSectionTuning{};
+  GridSectionReadTuning().min_threads = 1;
+  for (const bool closed : {true, false}) {
+    std::string text = Head(32767, 32767);
+    for (int i = 0; i < 300000; ++i) text += std::to_string(i % 1999 - 999) + "\r\n";
+    if (closed) text += "</GRIDDATA>\r\n</TERVALONRESDATA>\r\n";
+    const auto path = dir / "huge.srd";
+    WriteBytes(path, text);
+    ExpectSame(path, closed ? "closed" : "cut off");
+  }
+}
+
 }  // namespace
 }  // namespace tervalon
