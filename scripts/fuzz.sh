@@ -41,8 +41,12 @@ if [ ${#targets[@]} -eq 0 ]; then mapfile -t targets <"$build/fuzz-targets.txt";
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/files" "$seeds/small" "$build/tmp"
-# The targets write every input to a file: in memory when the machine offers it (four times faster).
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; else export TMPDIR=$build/tmp; fi
+# The targets write every input to a file: in memory when the machine offers it (four times faster),
+# in a folder of this run that goes at the end with whatever a crashed target left in it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then tmp_root=/dev/shm; else tmp_root=$build/tmp; fi
+TMPDIR=$(mktemp -d "$tmp_root/tervalon-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 "$build/fuzz/fuzz_seeds" "$seeds/files" >/dev/null
 "$build/src/cli/tervalon-cli" demo "$seeds/files" >/dev/null
 [ -d "$here/tests/data" ] && cp -r "$here/tests/data" "$seeds/files/tests-data"
