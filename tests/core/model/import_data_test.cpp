@@ -435,7 +435,9 @@ TEST(ImportData, ReadImportFileOutsideTheDocument) {
     EXPECT_EQ(ReadImportFile(dir / "i.sim", d, p, nullptr, &error), c.ok) << c.what;
     EXPECT_EQ(p.Last(), c.message) << c.what;
     EXPECT_EQ(ReadErrorDetail(dir / "i.sim", error), c.detail) << c.what;
-    if (!c.message.empty()) EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
+    }
     EXPECT_LE(p.Entries().size(), 1u) << c.what;
     EXPECT_EQ(d.ReadingCount(), c.ok ? 1 : 3) << c.what;  // a failed read leaves the record alone
   }

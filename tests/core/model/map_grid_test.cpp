@@ -305,7 +305,9 @@ TEST(MapGrid, ReadMapFileOutsideTheDocument) {
     EXPECT_EQ(ReadMapFile(dir / "m.smp", m, p, nullptr, &error), c.ok) << c.what;
     EXPECT_EQ(p.Last(), c.message) << c.what;
     EXPECT_EQ(ReadErrorDetail(dir / "m.smp", error), c.detail) << c.what;
-    if (!c.message.empty()) EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(p.LastDetail(), c.detail) << c.what;
+    }
     EXPECT_LE(p.Entries().size(), 1u) << c.what;
     EXPECT_EQ(m.Width(), c.ok ? 1 : 4) << c.what;  // a failed read leaves the map alone
   }

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <stdexcept>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -208,32 +206,21 @@ TEST(SafeFileWriter, RefusesTargetsThatAreNotRegularFiles) {
 }
 
 TEST(SafeFileWriter, AFailedWriteIsReportedAndKeepsTheOldFile) {
-  // RLIMIT_FSIZE makes writes beyond a size fail with EFBIG (SIGXFSZ is ignored in the child).
   TempDir dir;
   const auto target = dir / "big.srd";
   WriteBytes(target, "old");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {
-      4096, 4096
-    };
-    setrlimit(RLIMIT_FSIZE, &lim);
+  const int code = test::RunWithFileSizeLimit(4096, [&] {
     SafeFileWriter w;
-    if (!w.Open(target)) _exit(3);
+    if (!w.Open(target)) return 3;
     const std::string block(1000, 'x');
     bool all = true;
     for (int i = 0; i < 10; ++i) all = w.Write(block) && all;
-    if (all) _exit(4);              // a write must have failed
-    if (w.Write("more")) _exit(5);  // and every later one too
-    if (w.ErrorText().empty()) _exit(6);
-    _exit(w.Commit() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (all) return 4;              // a write must have failed
+    if (w.Write("more")) return 5;  // and every later one too
+    if (w.ErrorText().empty()) return 6;
+    return w.Commit() ? 1 : 0;
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadBytes(target), "old");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"big.srd"});
 }

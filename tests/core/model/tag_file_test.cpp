@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <clocale>
-#include <csignal>
 #include <random>
 #include <stdexcept>
 
 #include "core/platform/prompter.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -295,27 +294,16 @@ TEST(TagFile, CloseSaysWhyItFailed) {
 }
 
 TEST(TagFile, CloseReportsAFailedWrite) {
-  // RLIMIT_FSIZE makes writes beyond a size fail with EFBIG (SIGXFSZ is ignored for the test).
   TempDir dir;
   auto target = dir / "big.txt";
   WriteBytes(target, "<OLD>\r\n</OLD>\r\n");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {
-      4096, 4096
-    };
-    setrlimit(RLIMIT_FSIZE, &lim);
+  const int code = test::RunWithFileSizeLimit(4096, [&] {
     TagFile f;
-    if (!f.Open(target, "NEW", 'w')) _exit(3);
+    if (!f.Open(target, "NEW", 'w')) return 3;
     for (int i = 0; i < 100000; ++i) f.WriteInt("V", i);
-    _exit(f.Close() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "Close must report the failed write";
+    return f.Close() ? 1 : 0;
+  });
+  EXPECT_EQ(code, 0) << "Close must report the failed write";
   EXPECT_EQ(ReadBytes(target), "<OLD>\r\n</OLD>\r\n");
 }
 
