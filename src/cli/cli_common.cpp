@@ -1,5 +1,8 @@
 #include "cli/cli_common.h"
 
+#include <span>
+
+#include "core/model/data_grid.h"
 #include "core/model/data_order.h"
 #include "core/model/read_error.h"
 
@@ -55,6 +58,26 @@ std::string OrderText(const DataOrder& o) {
   return "start " + StartName(o.start_point) + ", along " + (o.horizontal ? "x" : "y") + ", " +
          (o.bi_directional ? "zig-zag" : "parallel") + ", sensors " + std::to_string(o.sensors) + ", spacing " +
          std::to_string(o.sensor_spacing);
+}
+
+void PrintCells(std::ostream& out, const DataGrid& grid) {
+  out << "Cells:\n";
+  const std::span<const DataPoint> cells = grid.Cells();
+  std::string row;
+  for (int y = 0; y < grid.Height(); ++y) {
+    row.clear();
+    for (int x = 0; x < grid.Width(); ++x) {
+      if (x > 0) row += '\t';
+      const DataPoint& p = cells[static_cast<size_t>(x) + static_cast<size_t>(grid.Width()) * y];
+      if (p.state == kCellValid) {
+        row += FormatHundredths(p.value);
+      } else if (p.state == kCellInvalid) {
+        row += 'X';
+      }
+    }
+    row += '\n';
+    out << row;
+  }
 }
 
 }  // namespace tervalon::cli

@@ -15,8 +15,9 @@
 #include "core/platform/prompter.h"
 
 namespace tervalon {
+class DataGrid;
 struct DataOrder;
-}
+}  // namespace tervalon
 
 namespace tervalon::cli {
 
@@ -66,5 +67,8 @@ void ShowReadFailure(std::ostream& err, std::string_view message, const std::fil
                      const ReadError& error);
 // "start top left, along x, zig-zag, sensors 1, spacing 0", or "not set".
 std::string OrderText(const DataOrder& order);
+// Every cell of a grid after a "Cells:" line: one grid row per line from the top, the readings
+// with two decimals separated by tabs, "X" for an invalid cell and an empty field for an empty one.
+void PrintCells(std::ostream& out, const DataGrid& grid);
 
 }  // namespace tervalon::cli

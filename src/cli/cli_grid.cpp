@@ -22,11 +22,13 @@ constexpr const char* kGroupHelp =
 
 constexpr const char* kShowHelp =
     "Usage:\n"
-    "  tervalon-cli grid show <file.srd> [--decimals N]\n"
+    "  tervalon-cli grid show <file.srd> [--decimals N] [--cells]\n"
     "      Prints a geophysics data file's name, parent, size in cells, readings per unit\n"
     "      (surveyed and adjusted, x by y), data order, the counts of valid, empty and invalid\n"
     "      cells, the mean of the valid readings and their range. The range's display steps are\n"
-    "      counted at N data decimal places (default 2).\n";
+    "      counted at N data decimal places (default 2). With --cells every cell follows: one\n"
+    "      grid row per line from the top, readings with two decimals separated by tabs, X for\n"
+    "      an invalid cell and an empty field for an empty one.\n";
 
 constexpr const char* kWalkHelp =
     "Usage:\n"
@@ -82,9 +84,12 @@ bool ReadFile(const std::string& path, GeoDataFile& file, std::ostream& err) {
 int Show(const Args& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> path;
   long long decimals = 2;
+  bool cells = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--decimals") {
       if (!TakeInt(args, i, 0, 10, decimals, err)) return kUsage;
+    } else if (args[i] == "--cells") {
+      cells = true;
     } else if (!path && args[i].rfind("--", 0) != 0) {
       path = args[i];
     } else {
@@ -124,6 +129,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   } else {
     out << "Mean: none\nRange: none\n";
   }
+  if (cells) PrintCells(out, g);
   return 0;
 }
 

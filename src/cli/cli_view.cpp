@@ -36,11 +36,13 @@ constexpr const char* kNewHelp =
 
 constexpr const char* kShowHelp =
     "Usage:\n"
-    "  tervalon-cli view show <file.svw>\n"
+    "  tervalon-cli view show <file.svw> [--cells]\n"
     "      Prints a main view file's name, parent, version, grid size and readings per unit, the\n"
     "      counts of valid, empty and invalid cells, its display settings, data order and filter\n"
     "      history. The file's project (the .spr in its folder) is opened to supply the default\n"
-    "      display grid.\n";
+    "      display grid. With --cells every cell follows: one grid row per line from the top,\n"
+    "      readings with two decimals separated by tabs, X for an invalid cell and an empty field\n"
+    "      for an empty one.\n";
 
 const char* YesNo(int32_t flag) {
   return flag ? "yes" : "no";
@@ -130,7 +132,19 @@ int New(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Show(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+  std::optional<std::string> path;
+  bool cells = false;
+  for (const std::string& arg : args) {
+    if (arg == "--cells") {
+      cells = true;
+    } else if (!path && arg.rfind("--", 0) != 0) {
+      path = arg;
+    } else {
+      err << kShowHelp;
+      return kUsage;
+    }
+  }
+  if (!path) {
     err << kShowHelp;
     return kUsage;
   }
@@ -138,11 +152,11 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   ProjectFile project(prompter);
   MainViewFile view;
   ReadError error;
-  const MainViewReadResult r = OpenMainViewFile(project, args[0], view, &error);
+  const MainViewReadResult r = OpenMainViewFile(project, *path, view, &error);
   if (r != MainViewReadResult::Ok) {
     const std::string_view message = MainViewReadMessage(r);
     if (!message.empty()) {
-      ShowReadFailure(err, message, args[0], error);
+      ShowReadFailure(err, message, *path, error);
     } else if (!prompter.Shown()) {
       err << "Cannot find project for this file\n";
     }
@@ -180,6 +194,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
       << "Data order: " << OrderText(view.order) << "\n"
       << "Filter history: " << view.history.Size() << (view.history.Size() == 1 ? " line\n" : " lines\n");
   for (const std::string& line : view.history.Lines()) out << "  " << line << "\n";
+  if (cells) PrintCells(out, g);
   return 0;
 }
 

@@ -95,6 +95,19 @@ TEST(CliGrid, ShowPrintsTheRecord) {
   EXPECT_EQ(w.out, "(2,1)\n(1,0)\n");
 }
 
+// Every cell, row by row from the top: readings with two decimals, X invalid, empty left blank.
+TEST(CliGrid, ShowCellsPrintsEveryCellAfterTheRecord) {
+  TempDir dir;
+  WriteBytes(dir / "g.srd", kFile);
+  auto r = RunCli({"grid", "show", "--cells", (dir / "g.srd").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string cells = "Cells:\n1.50\t\tX\n-0.20\t10.00\t\n";
+  ASSERT_GE(r.out.size(), cells.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - cells.size()), cells) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.size() - cells.size()), RunCli({"grid", "show", (dir / "g.srd").string()}).out);
+  EXPECT_EQ(RunCli({"grid", "show", (dir / "g.srd").string(), "--cell"}).code, 2);
+}
+
 // A start point that is no corner is shown by its number, once.
 TEST(CliGrid, ShowNamesAStartPointThatIsNoCorner) {
   TempDir dir;

@@ -1,6 +1,8 @@
 // tervalon-cli view new / view show
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/model/doc_types.h"
@@ -49,6 +51,24 @@ TEST_F(CliViewTest, NewWritesTheProposedViewAndCountsOn) {
   r = RunCli({"view", "new", "--from", "M", "--name", "Whole", Spr()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, ViewPath("Whole") + "\n");
+}
+
+// The cells of a view made from a grid are the grid's, printed the same way by both commands.
+TEST_F(CliViewTest, ShowCellsGivesTheCellsOfTheSourceGrid) {
+  ASSERT_EQ(RunCli({"view", "new", "--from", "G1", Spr()}).code, 0);
+  const auto view = RunCli({"view", "show", ViewPath("G1View"), "--cells"});
+  ASSERT_EQ(view.code, 0) << view.err;
+  const auto grid = RunCli({"grid", "show", (p.Dir() / "G1.srd").string(), "--cells"});
+  ASSERT_EQ(grid.code, 0) << grid.err;
+  const size_t at = view.out.find("Cells:\n"), grid_at = grid.out.find("Cells:\n");
+  ASSERT_NE(at, std::string::npos) << view.out;
+  ASSERT_NE(grid_at, std::string::npos) << grid.out;
+  const std::string cells = view.out.substr(at);
+  EXPECT_EQ(cells, grid.out.substr(grid_at));
+  EXPECT_EQ(std::count(cells.begin(), cells.end(), '\n'), 1 + 3) << cells;  // the heading and three rows
+  // Row 0 of G1 starts -1.50, empty, invalid.
+  EXPECT_EQ(cells.rfind("Cells:\n-1.50\t\tX\t", 0), 0u) << cells;
+  EXPECT_EQ(view.out.substr(0, at), RunCli({"view", "show", ViewPath("G1View")}).out);
 }
 
 TEST_F(CliViewTest, ShowPrintsTheViewOfASignedGrid) {
