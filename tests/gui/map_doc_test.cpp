@@ -41,19 +41,19 @@ constexpr const char* kEmpty = "- Empty -";
 class MapDocTest : public GuiTest {
  protected:
   // A project "Site" holding the named grids (w x h cells at rx x ry readings per metre), opened.
-  struct GridSpec {
+  struct PlacedGrid {
     std::string name;
     int w = 20;
     int h = 20;
     int rx = 1;
     int ry = 1;
   };
-  fs::path StartWith(const std::vector<GridSpec>& grids) {
+  fs::path StartWith(const std::vector<PlacedGrid>& grids) {
     ProjectFile maker(prompter);
     OptionsBlock options;
     EXPECT_TRUE(maker.NewProject("Site", kProgramVersion, options, DataDir()));
     dir = maker.Path().parent_path();
-    for (const GridSpec& g : grids) {
+    for (const PlacedGrid& g : grids) {
       GeoDataFile f;
       f.name = g.name;
       f.grid.Allocate(g.w, g.h, g.rx, g.ry);

@@ -127,13 +127,13 @@ void DespikeColumns(const DataGrid& input, DataGrid& result, const DespikeParams
 
 FilterOutcome RunDespike(MainViewModel& view, const DespikeParams& params, FilterProgress& progress,
                          const ColumnSplit& split) {
-  WorkerFilterSpec spec;
-  spec.history_line = DespikeHistoryLine(params);
-  spec.columns = [&params](const DataGrid& input, DataGrid& result, int x0, int x1) {
+  WorkerFilter filter;
+  filter.history_line = DespikeHistoryLine(params);
+  filter.columns = [&params](const DataGrid& input, DataGrid& result, int x0, int x1) {
     DespikeColumns(input, result, params, x0, x1);
   };
-  spec.split = split;
-  return RunWorkerFilter(view, progress, spec);
+  filter.split = split;
+  return RunWorkerFilter(view, progress, filter);
 }
 
 }  // namespace tervalon

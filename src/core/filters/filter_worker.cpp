@@ -84,13 +84,13 @@ bool NeedsFilterQuestion(const DataGrid& grid) {
   return grid.read_per_h_unit_adj != grid.read_per_v_unit_adj;
 }
 
-FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilterSpec& spec) {
+FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilter& filter) {
   progress.Begin(true);
   try {
     const DataGrid& grid = view.Grid();
     std::optional<CorrectedAspectDataGrid> resolved;
     const DataGrid* input = &grid;
-    if (spec.square_readings && NeedsFilterQuestion(grid)) {
+    if (filter.square_readings && NeedsFilterQuestion(grid)) {
       // The resolved grid and the result each hold its cells: keep it to the grid limits rather
       // than let a thin view ask for gigabytes.
       const AspectFactors f = CorrectedAspectFactors(grid);
@@ -105,7 +105,7 @@ FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, con
       progress.Abort();
       return FilterOutcome::kAborted;
     }
-    if (spec.prepare) spec.prepare(*input, progress);
+    if (filter.prepare) filter.prepare(*input, progress);
 
     DataGrid result;
     if (!result.Allocate(input->Width(), input->Height())) {
@@ -118,17 +118,17 @@ FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, con
     result.read_per_v_unit_adj = input->read_per_v_unit_adj;
 
     const int scale = view.Settings().auto_recalc ? 60 : 80;
-    const bool completed = ForEachColumnStrip(input->Width(), input->Height(), spec.split, &progress, scale,
-                                              [&](int x0, int x1) { spec.columns(*input, result, x0, x1); });
+    const bool completed = ForEachColumnStrip(input->Width(), input->Height(), filter.split, &progress, scale,
+                                              [&](int x0, int x1) { filter.columns(*input, result, x0, x1); });
     // A stop asked for after the last check is still honoured: nothing has been touched yet.
     if (!completed || !progress.EndInterruptible(scale)) {
       progress.Abort();
       return FilterOutcome::kAborted;
     }
-    const ResultPlacement placement = !resolved             ? ResultPlacement::kCopy
-                                      : spec.leave_resolved ? ResultPlacement::kLeaveResolved
-                                                            : ResultPlacement::kResampleBack;
-    view.CommitFilterResult(result, placement, spec.history_line, &progress);
+    const ResultPlacement placement = !resolved               ? ResultPlacement::kCopy
+                                      : filter.leave_resolved ? ResultPlacement::kLeaveResolved
+                                                              : ResultPlacement::kResampleBack;
+    view.CommitFilterResult(result, placement, filter.history_line, &progress);
   } catch (const std::bad_alloc&) {
     // Only the snapshot can run out of memory once the result exists; the view's grid and
     // history are still as they were.

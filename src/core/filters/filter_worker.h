@@ -48,7 +48,7 @@ bool NeedsFilterQuestion(const DataGrid& grid);
 // The cells per grid below which a filter runs column by column on one thread.
 inline constexpr int64_t kParallelCells = 1 << 16;
 
-struct WorkerFilterSpec {
+struct WorkerFilter {
   std::string history_line;
   // Compute on square readings: when the grid's adjusted readings per unit differ, work on a
   // CorrectedAspectDataGrid of it; then either keep the resolved result (leave_resolved) or map
@@ -67,6 +67,6 @@ struct WorkerFilterSpec {
 // The worker routine of a filter. Ends with `progress` at Finished (the view changed, with its
 // snapshot and history line) or Aborted (stopped, no cells, no memory: the view, its history and
 // its undo stack exactly as they were).
-FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilterSpec& spec);
+FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, const WorkerFilter& filter);
 
 }  // namespace tervalon

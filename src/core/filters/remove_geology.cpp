@@ -177,19 +177,19 @@ FilterOutcome RunRemoveGeology(MainViewModel& view, const GeologyParams& params,
                                const ColumnSplit& split) {
   const int radius = ClampRadius(params.radius);
   int32_t mean = 0;
-  WorkerFilterSpec spec;
-  spec.history_line = GeologyHistoryLine(radius);
-  spec.square_readings = true;
-  spec.leave_resolved = params.leave_resolved;
-  spec.prepare = [&mean](const DataGrid& input, FilterProgress& p) {
+  WorkerFilter filter;
+  filter.history_line = GeologyHistoryLine(radius);
+  filter.square_readings = true;
+  filter.leave_resolved = params.leave_resolved;
+  filter.prepare = [&mean](const DataGrid& input, FilterProgress& p) {
     mean = input.MeanOfValid().mean;
     p.SetPercent(10);
   };
-  spec.columns = [&](const DataGrid& input, DataGrid& result, int x0, int x1) {
+  filter.columns = [&](const DataGrid& input, DataGrid& result, int x0, int x1) {
     RemoveGeologyColumns(input, result, radius, mean, x0, x1);
   };
-  spec.split = split;
-  return RunWorkerFilter(view, progress, spec);
+  filter.split = split;
+  return RunWorkerFilter(view, progress, filter);
 }
 
 FilterOutcome RunRadiusAnalysis(const DataGrid& grid, FilterProgress& progress, RadiusAnalysis& out,
