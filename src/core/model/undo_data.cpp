@@ -43,9 +43,7 @@ void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const
   taken.grid.CopyFrom(grid);
   taken.settings = settings;
   taken.history.CopyFrom(history);
-  FreeFirstSlot();
-  std::swap(slots_[0], taken);
-  ++count_;
+  Insert(taken);
 }
 
 void UndoData::PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
@@ -53,6 +51,10 @@ void UndoData::PushTaking(DataGrid& grid, const DisplaySettings& settings, const
   taken.history.CopyFrom(history);
   taken.settings = settings;
   taken.grid.TakeOver(grid);
+  Insert(taken);
+}
+
+void UndoData::Insert(Snapshot& taken) {
   FreeFirstSlot();
   std::swap(slots_[0], taken);
   ++count_;

@@ -57,6 +57,8 @@ class UndoData {
  private:
   // Makes slot 0 free for a new snapshot (the discarding and moving of Push); count unchanged.
   void FreeFirstSlot();
+  // Puts a finished snapshot into slot 0 as the newest state.
+  void Insert(Snapshot& taken);
   void Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
   static void Discard(Snapshot& slot);
 

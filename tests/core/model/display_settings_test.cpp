@@ -56,7 +56,8 @@ TEST(DisplaySettings, DefaultsAndCopyRule) {
   EXPECT_TRUE(assigned.SameFields(ds));
 }
 
-TEST(DisplaySettings, RoundTripKeepsEveryField) {
+// A record with every stored field away from its default.
+DisplaySettings EveryFieldSet() {
   DisplaySettings ds;
   ds.cell_size = 4;
   ds.auto_recalc = 0;
@@ -85,6 +86,11 @@ TEST(DisplaySettings, RoundTripKeepsEveryField) {
   ds.top_right = {1, 5712345.0, 451334.75};
   ds.bottom_left = {0, -1.5, 2.25};
   ds.bottom_right = {1, 0.000001, 1e7};
+  return ds;
+}
+
+TEST(DisplaySettings, RoundTripKeepsEveryField) {
+  const DisplaySettings ds = EveryFieldSet();
 
   TempDir dir;
   for (const DisplaySettings& original : {DisplaySettings(), ds}) {
@@ -172,35 +178,9 @@ TEST(DisplaySettings, MalformedSectionsFail) {
 
 // Every tag, its form and its place: the section a view file has always held, byte for byte.
 TEST(DisplaySettings, WrittenBytesAreTheStoredForm) {
-  DisplaySettings ds;
-  ds.cell_size = 4;
-  ds.auto_recalc = 0;
-  ds.info_on_screen = 1;
-  ds.display_percentage = 80;
-  ds.reverse_display = 1;
-  ds.high_value = 123456;
-  ds.low_value = -2345;
-  ds.palette = 6;
-  ds.process = 3;
-  ds.grid_active = 1;
-  ds.grid_x_offset = 3;
-  ds.grid_y_offset = 5;
-  ds.grid_x_width = 20;
-  ds.grid_y_width = 40;
-  ds.north_degrees = 270;
-  ds.invalid_colour = 2;
-  ds.relief_h_angle = 135;
-  ds.relief_v_angle = 30;
+  DisplaySettings ds = EveryFieldSet();
   ds.faux_relief = 65537;  // written with "%hd", as 1
-  ds.nonlinear_severity = 9;
-  ds.nonlinear_equation = 2;
-  ds.centre_on_zero = 1;
-  ds.physical_grid_active = 1;
-  ds.legacy_scale = 7;  // read from old files only, never written
-  ds.top_left = {1, 5712345.125, 451234.5};
-  ds.top_right = {1, 5712345.0, 451334.75};
-  ds.bottom_left = {0, -1.5, 2.25};
-  ds.bottom_right = {1, 0.000001, 1e7};
+  ds.legacy_scale = 7;     // read from old files only, never written
   TempDir dir;
   TagFile w;
   ASSERT_TRUE(w.Open(dir / "v.svw", "V", 'w'));
