@@ -7,13 +7,12 @@
 //       against one CopyFrom of a grid the size of the result, which is what handing the cached
 //       grid to the view must cost at least.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_ratio.h"
 #include "core/maps/map_composition.h"
 #include "core/model/doc_types.h"
@@ -33,17 +32,14 @@ constexpr int kGridWidth = 160;
 constexpr int kGridHeight = 40;
 
 struct Survey {
+  BenchRunFolder folder{"tervalon-compose-bench"};  // made first, removed last
   SilentPrompter prompter;
   ProjectFile project{prompter};
   MapGrid map;
   std::vector<std::filesystem::path> files;
 
-  std::filesystem::path data_dir;  // this run's own, removed at the end
-
   Survey() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-compose-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) data_dir = tmpl;
-    project.NewProject("Bench", kProgramVersion, OptionsBlock(), data_dir);
+    project.NewProject("Bench", kProgramVersion, OptionsBlock(), folder.path);
     map.Allocate(kMapSide, kMapSide);
     for (int my = 0; my < kMapSide; ++my) {
       for (int mx = 0; mx < kMapSide; ++mx) {
@@ -63,10 +59,6 @@ struct Survey {
         files.push_back(path);
       }
     }
-  }
-  ~Survey() {
-    std::error_code ec;
-    if (!data_dir.empty()) std::filesystem::remove_all(data_dir, ec);
   }
 };
 

@@ -1,14 +1,13 @@
 // Reading a 16-million-line grid section with TagFile::ReadTag, and a whole GRIDDATA section with
 // DataGrid::ReadGridSection, against counting the same file's lines with a plain buffered read.
 // The sample file is written afresh into a temporary folder of this run and removed at the end.
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "bench_folder.h"
 #include "bench_ratio.h"
 #include "core/model/data_grid.h"
 #include "core/model/grid_section_tuning.h"
@@ -21,21 +20,8 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 4000;
 static_assert(long{kWidth} * kHeight == kLines);
 
-// A folder of this run's own, removed when the program ends.
-struct RunFolder {
-  std::filesystem::path path;
-  RunFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tervalon-tagfile-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::filesystem::path& SampleFile() {
-  static const RunFolder folder;
+  static const BenchRunFolder folder("tervalon-tagfile-bench");
   static const std::filesystem::path path = [] {
     if (folder.path.empty()) return std::filesystem::path();
     auto p = folder.path / "sample.srd";
