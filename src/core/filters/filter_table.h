@@ -6,11 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "core/filters/filter_progress.h"
 #include "core/gridedit/value_edit.h"
+#include "core/model/command_option.h"
 
 namespace tervalon {
 
@@ -45,15 +44,9 @@ struct FilterContext {
 };
 bool FilterEnabled(FilterEnable rule, const FilterContext& context);
 
-// One option of a filter on the command line.
-struct FilterOption {
-  std::string_view name;      // "--threshold"
-  std::string_view argument;  // "T"; empty for a flag
-  std::string_view help;      // what it means and its default
-};
-
-// The options given on the command line, in order: name and value (empty for a flag).
-using FilterArgs = std::vector<std::pair<std::string, std::string>>;
+// One option of a filter on the command line, and the options given.
+using FilterOption = CommandOption;
+using FilterArgs = CommandArgs;
 
 enum class FilterCommandResult {
   kDone,       // the view changed
