@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tervalon needs to build, test and run (clang, its libFuzzer runtime
-# and llvm-symbolizer are for the fuzz targets, scripts/fuzz.sh).
-# Safe to run again: packages already present are skipped.
+# and llvm-symbolizer are for the fuzz targets, scripts/fuzz.sh; gdal-bin and view3dscene are the real readers
+# the tests check imports and exports against). Safe to run again: packages already present are skipped.
 set -u
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales-all
   clang libclang-rt-dev llvm
+  gdal-bin view3dscene
 )
 
 missing=()
