@@ -104,13 +104,17 @@ int32_t EpeLayout::ReadingsPerLine() const {
   return n > INT32_MAX ? 0 : static_cast<int32_t>(n);
 }
 
-std::string_view CheckEpeLayout(const EpeLayout& layout, int32_t lines) {
+std::string_view CheckEpeLayout(const EpeLayout& layout, const EpeSurvey& survey) {
+  const int64_t lines = survey.lines;
   if (layout.line_length < 1) return kEpeBadLineLengthMessage;
   if (layout.readings_per_metre < 1) return kEpeBadReadingsMessage;
   if (layout.lines_per_grid < 1) return kEpeBadLinesPerGridMessage;
   if (lines % layout.lines_per_grid != 0) return kEpeNotDivisibleMessage;
   const int64_t n = int64_t{layout.line_length} * layout.readings_per_metre;
-  if (n > kEpeMaxReadingsPerLine || n * lines > ImportData::kMaxReadings) return kEpeTooManyReadingsMessage;
+  const int64_t readings = n * lines;
+  if (n > kEpeMaxReadingsPerLine || readings > ImportData::kMaxReadings ||
+      (readings > kEpeSparseReadings && readings > 8 * static_cast<int64_t>(survey.file_size)))
+    return kEpeTooManyReadingsMessage;
   if (lines / layout.lines_per_grid > ImportData::kMaxHeaders) return kEpeTooManyGridsMessage;
   return {};
 }
@@ -151,6 +155,7 @@ bool SurveyEpeFile(const std::filesystem::path& file, EpeSurvey& survey, ImportF
     SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, cause));
     return false;
   }
+  survey.file_size = reader.FileSize();
   Marker marker = Marker::kNone;
   std::string_view line;
   for (;;) {
@@ -192,7 +197,7 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
   if (!TakeEpeLayout(options, layout, failure)) return false;
   EpeSurvey survey;
   if (!SurveyEpeFile(file, survey, failure)) return false;
-  if (const std::string_view refusal = CheckEpeLayout(layout, survey.lines); !refusal.empty()) {
+  if (const std::string_view refusal = CheckEpeLayout(layout, survey); !refusal.empty()) {
     SetFailure(failure, refusal,
                "the file holds " + std::to_string(survey.lines) + " lines; lines per grid " +
                    std::to_string(layout.lines_per_grid) + ", " + std::to_string(layout.line_length) + " m at " +

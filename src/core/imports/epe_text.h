@@ -39,6 +39,7 @@ inline constexpr int64_t kEpeRawValue = 20001;
 struct EpeSurvey {
   int32_t lines = 0;    // L
   int64_t numbers = 0;  // readings counted over all lines
+  uint64_t file_size = 0;
   double AveragePerLine() const { return lines > 0 ? static_cast<double>(numbers) / lines : 0.0; }
 };
 
@@ -56,10 +57,14 @@ struct EpeLayout {
   int32_t ReadingsPerLine() const;
 };
 
-// The first OK check the layout fails for a survey of `lines` lines, in the dialog's order (line
-// length, readings per metre, lines per grid, lines a multiple of the lines per grid), then the
-// limit of an import's readings; empty when it passes.
-std::string_view CheckEpeLayout(const EpeLayout& layout, int32_t lines);
+// The first OK check the layout fails for the survey, in the dialog's order (line length, readings
+// per metre, lines per grid, lines a multiple of the lines per grid), then what one import can
+// hold; empty when it passes.
+std::string_view CheckEpeLayout(const EpeLayout& layout, const EpeSurvey& survey);
+
+// An import is never larger than this many readings, or, above it, eight a byte of the file
+// (positions the lines do not fill are stored empty, but a short file cannot claim millions).
+inline constexpr int64_t kEpeSparseReadings = int64_t{1} << 20;
 
 // --lines-per-grid, --line-length and --readings-per-metre into `layout` (which keeps its
 // values for options not given). False, with failure set, for a value that is not a whole number.

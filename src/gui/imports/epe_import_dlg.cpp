@@ -91,7 +91,7 @@ void CEpeImportDlg::UpdateExpected() {
 
 void CEpeImportDlg::accept() {
   const EpeLayout layout = Layout();
-  if (const std::string_view refusal = CheckEpeLayout(layout, survey_.lines); !refusal.empty()) {
+  if (const std::string_view refusal = CheckEpeLayout(layout, survey_); !refusal.empty()) {
     QWidget* field = lines_per_grid_;
     if (layout.line_length < 1) {
       field = line_length_;
