@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
+#include "cli/cli_view_set.h"
 #include "core/app/name_rules.h"
 #include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
@@ -21,6 +22,7 @@ constexpr const char* kGroupHelp =
     "Usage:\n"
     "  tervalon-cli view new --from <grid-or-map> [--name N] <project.spr>\n"
     "  tervalon-cli view show <file.svw>\n"
+    "  tervalon-cli view set <file.svw> [--bounds LO,HI] [--palette N] [--process N] ...\n"
     "Run 'tervalon-cli view new --help' or 'tervalon-cli view show --help' for details.\n";
 
 constexpr const char* kNewHelp =
@@ -199,7 +201,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  return RunSubcommands("view", args, out, err, kGroupHelp, {{"new", kNewHelp, New}, {"show", kShowHelp, Show}});
+  return RunSubcommands("view", args, out, err, kGroupHelp, {{"new", kNewHelp, New}, {"show", kShowHelp, Show}, {"set", kViewSetHelp, ViewSet}});
 }
 
 const CliCommand kViewCommand("view", "create a main view (.svw) from a grid or map; show a main view", Run);

@@ -51,7 +51,9 @@ const uint8_t* GlyphOf(char c) {
 }
 
 int GlyphScale(int pixel_height) {
-  return std::max(1, (pixel_height + kGlyphLineHeight / 2) / kGlyphLineHeight);
+  // Rounded down: the glyphs are wider than the face the window draws, so the texts keep clear of
+  // the north arrow and the colour bar.
+  return std::max(1, pixel_height / kGlyphLineHeight);
 }
 
 int64_t TextWidth(std::string_view text, int scale) {
