@@ -107,6 +107,8 @@ setup() {
     main_view_file_fuzzer) seed_dir "$1" svw; dicts=(common view grid) ;;
     display_settings_fuzzer|filter_history_fuzzer) seed_dir "$1" svw spv; dicts=(common view) ;;
     map_composition_fuzzer) composition_seeds; dicts=(common map grid) ;;
+    terrasurveyor_fuzzer) seed_dir "$1" xgd xcp; dicts=(common terrasurveyor) ;;
+    epe_text_fuzzer) seed_dir "$1" txt; dicts=(common epe) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;
   esac
 }
