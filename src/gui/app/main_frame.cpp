@@ -25,6 +25,7 @@
 #include "gui/app/tervalon_app.h"
 #include "gui/display/terv_data_view.h"
 #include "gui/display/view_command_set.h"
+#include "gui/exports/export_command_set.h"
 #include "gui/maps/map_command_set.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
@@ -176,6 +177,7 @@ void CMainFrame::CreateCommandSets() {
   // In this order their entries appear in the shared menus.
   command_sets_.push_back(new CMapCommandSet(*this, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
+  command_sets_.push_back(new CExportCommandSet(*this, this));
 }
 
 void CMainFrame::AddCommand(CommandPlace place, QAction* action) {
