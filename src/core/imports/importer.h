@@ -57,6 +57,12 @@ ImportRange ImportRangeOf(const ProjectFile& project);
 // rule (null: none) and the valid range. Shared by every reader and by loading readings into an
 // existing grid.
 DataPoint ConvertReading(std::string_view text, const DummyRule* rule, const ImportRange& range);
+// The conversion in its two halves, for readers that look at the number before the rules do (the
+// ESRI no-data value). Steps 1 to 4: the reading in hundredths, saturated at +-10^15, or nothing
+// when the text does not begin with a digit, "-" or "." or takes more than 50 characters.
+std::optional<int64_t> ReadingHundredths(std::string_view text);
+// Steps 5 to 9: the stored reading for a number in hundredths (nothing: invalid).
+DataPoint ConvertHundredths(std::optional<int64_t> hundredths, const DummyRule* rule, const ImportRange& range);
 
 // ---------------------------------------------------------------- what a reader makes
 

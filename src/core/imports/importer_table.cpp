@@ -1,0 +1,20 @@
+// The importers in the order of the "Import From File" menu. A new format adds its header and
+// one row here; the menu, the file dialogs and the command line are built from this table.
+#include "core/imports/esri_grid.h"
+#include "core/imports/geoplot_grid.h"
+#include "core/imports/importer.h"
+#include "core/imports/surfer_grid.h"
+
+namespace tervalon {
+
+std::span<const ImporterInfo* const> ImporterTable() {
+  // Menu order: Geoplot, Easy XYZ, EPE, TerraSurveyor, Surfer, Frobisher, ESRI, traverse data.
+  static const ImporterInfo* const table[] = {
+      &GeoplotImporter(),
+      &SurferImporter(),
+      &EsriImporter(),
+  };
+  return table;
+}
+
+}  // namespace tervalon

@@ -1,0 +1,279 @@
+#include "core/imports/surfer_grid.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "core/imports/grid_text_reader.h"
+#include "core/model/grid_limits.h"
+#include "core/model/numbers.h"
+#include "core/model/project_file.h"
+
+namespace tervalon {
+
+namespace {
+
+constexpr std::string_view kGridFailed = "Failed to create new data grid";
+constexpr std::array<int, 5> kReadingsPerMetre{1, 2, 4, 8, 16};
+
+bool Fail(ImportFailure& failure, std::string_view message, std::string detail) {
+  failure.message = std::string(message);
+  failure.general = std::string(kSurferGeneralMessage);
+  failure.detail = std::move(detail);
+  return false;
+}
+
+// The blank-separated numbers of a header line; false unless there are exactly `want` of them,
+// each a whole number (a sign is allowed: georeferenced grids have negative coordinates).
+bool Numbers(std::string_view line, std::vector<double>& out, size_t want) {
+  out.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    const std::optional<double> v = ParseRealStrict(line.substr(i, j - i));
+    if (!v) return false;
+    out.push_back(*v);
+    i = j;
+  }
+  return out.size() == want;
+}
+
+// A value times the scale as "%.2Lf" would write it, in hundredths; nothing for a number that
+// cannot be written as one (infinity, NaN).
+std::optional<int64_t> ScaledHundredths(double value, long double scale) {
+  const long double v = static_cast<long double>(value) * scale * 100.0L;
+  if (!std::isfinite(v)) return std::nullopt;
+  if (v > 1e15L) return int64_t{1'000'000'000'000'000};
+  if (v < -1e15L) return -int64_t{1'000'000'000'000'000};
+  // printf rounds the exact value to nearest, ties to even: so does nearbyint in the default mode.
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+class SurferReader {
+ public:
+  SurferReader(const ImportContext& context, ImportFailure& failure) : context_(context), failure_(failure) {}
+
+  bool Read(const std::filesystem::path& file, const CommandArgs& options, ImportOutput& out) {
+    rule_.mode = DummyMode::kAllOfTheBelow;
+    if (!TakeDummyRule(options, rule_, failure_)) return false;
+    std::string name;
+    if (!TakeImportName(context_.project, options, ImportNameFromFile(file), name, failure_)) {
+      failure_.general = std::string(kSurferGeneralMessage);
+      return false;
+    }
+    std::string cause;
+    if (!text_.Open(file, cause)) return Fail(failure_, kSurferNotGridMessage, file.string() + ": " + cause);
+    file_ = file.string();
+    if (!ReadHeader()) return false;
+
+    const int64_t cells = int64_t{x_.cells} * y_.cells;
+    if (!FitsGridLimits(x_.cells, y_.cells)) {
+      return Fail(failure_, kGridFailed,
+                  file_ + ": " + std::to_string(x_.cells) + " x " + std::to_string(y_.cells) + " nodes are too many");
+    }
+    if (text_.Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
+      return Fail(failure_, kSurferDataSizeMessage,
+                  file_ + ": " + std::to_string(text_.Remaining()) + " bytes after the header cannot hold " +
+                      std::to_string(cells) + " values");
+    }
+    ImportedGrid imported;
+    imported.name = std::move(name);
+    if (!imported.grid.Allocate(x_.cells, y_.cells, x_.readings_per_metre, y_.readings_per_metre, false))
+      return Fail(failure_, kGridFailed, file_ + ": no memory for the grid");
+    if (!Fill(imported.grid)) return false;
+    out.grids.push_back(std::move(imported));
+    return true;
+  }
+
+ private:
+  std::string At() const { return file_ + ": line " + std::to_string(text_.LineNumber()) + ": "; }
+
+  bool NextHeaderLine(std::string_view message, std::string_view& line) {
+    const GridTextReader::Result r = text_.NextLine(kSurferMaxHeaderLine, line);
+    if (r == GridTextReader::Result::kOk) return true;
+    if (r == GridTextReader::Result::kEnd)
+      return Fail(failure_, message, file_ + ": line " + std::to_string(text_.LineNumber()) + ": the file ends");
+    return Fail(failure_, message, file_ + ": " + text_.Cause(r, kSurferMaxHeaderLine));
+  }
+
+  bool ReadHeader() {
+    std::string_view line;
+    std::vector<double> n;
+    if (!NextHeaderLine(kSurferNotGridMessage, line)) return false;
+    if (!line.starts_with("DSAA")) return Fail(failure_, kSurferNotGridMessage, At() + "\"DSAA\" expected");
+
+    // The y and z lines have no message of their own: the general one stands alone.
+    const std::string_view general = kSurferGeneralMessage;
+    if (!NextHeaderLine(kSurferSizeMessage, line)) return false;
+    if (!Numbers(line, n, 2) || n[0] != std::floor(n[0]) || n[1] != std::floor(n[1]) || n[0] < 1 || n[1] < 1 ||
+        n[0] > kMaxGridSide || n[1] > kMaxGridSide) {
+      return Fail(failure_, kSurferSizeMessage,
+                  At() + "nx and ny, whole numbers from 1 to " + std::to_string(kMaxGridSide) + ", expected");
+    }
+    const auto nx = static_cast<long long>(n[0]);
+    const auto ny = static_cast<long long>(n[1]);
+
+    if (!NextHeaderLine(kSurferXExtentMessage, line)) return false;
+    if (!Numbers(line, n, 2) || !SurferAxisOf(nx, n[0], n[1], x_)) {
+      return Fail(failure_, kSurferXExtentMessage,
+                  At() +
+                      "xlo and xhi a whole number of metres apart, with nx or nx - 1 nodes at 1, 2, 4, 8 or 16 a "
+                      "metre, expected");
+    }
+    if (!NextHeaderLine(general, line)) return false;
+    if (!Numbers(line, n, 2) || !SurferAxisOf(ny, n[0], n[1], y_)) {
+      return Fail(failure_, general,
+                  At() +
+                      "ylo and yhi a whole number of metres apart, with ny or ny - 1 nodes at 1, 2, 4, 8 or 16 a "
+                      "metre, expected");
+    }
+    if (!NextHeaderLine(general, line)) return false;
+    if (!Numbers(line, n, 2)) return Fail(failure_, general, At() + "zlo and zhi expected");
+    scale_ = SurferZScale(n[1], context_.range.high);
+    return true;
+  }
+
+  DataPoint Convert(std::string_view token) const {
+    double v = 0;
+    const char* end = token.data() + token.size();
+    // A leading '+' is a sign Surfer writers use; from_chars does not take it.
+    const char* begin = token.data() + (token.size() > 1 && token[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc() || ptr != end) return DataPoint{0, kCellInvalid, 0};
+    return ConvertHundredths(ScaledHundredths(v, scale_), &rule_, context_.range);
+  }
+
+  // Values in order, nx a row whatever the line breaks; the first row is the lowest y, the
+  // bottom row of the grid.
+  bool Fill(DataGrid& grid) {
+    const std::span<DataPoint> cells = grid.Cells();
+    const size_t width = static_cast<size_t>(x_.cells);
+    const size_t height = static_cast<size_t>(y_.cells);
+    const size_t count = cells.size();
+    size_t i = 0;
+    size_t x = 0;
+    size_t row = height - 1;
+    std::string_view token;
+    for (;;) {
+      const GridTextReader::Result r = text_.NextToken(token);
+      if (r == GridTextReader::Result::kEnd) break;
+      if (r != GridTextReader::Result::kOk)
+        return Fail(failure_, kSurferDataSizeMessage, file_ + ": " + text_.Cause(r, GridTextReader::kMaxToken));
+      if (i == count) {
+        return Fail(failure_, kSurferDataSizeMessage,
+                    At() + "more values than " + std::to_string(width) + " x " + std::to_string(height));
+      }
+      cells[row * width + x] = Convert(token);
+      ++i;
+      if (++x == width) {
+        x = 0;
+        --row;  // wraps past 0 only after the last value
+      }
+    }
+    if (i != count) {
+      return Fail(failure_, kSurferDataSizeMessage,
+                  file_ + ": " + std::to_string(i) + " values, " + std::to_string(width) + " x " +
+                      std::to_string(height) + " expected");
+    }
+    return true;
+  }
+
+  const ImportContext& context_;
+  ImportFailure& failure_;
+  GridTextReader text_;
+  std::string file_;
+  DummyRule rule_;
+  SurferAxis x_;
+  SurferAxis y_;
+  long double scale_ = 1;
+};
+
+bool CanReadSurfer(const std::filesystem::path& file) {
+  GridTextReader text;
+  std::string cause;
+  std::string_view line;
+  return text.Open(file, cause) && text.NextLine(kSurferMaxHeaderLine, line) == GridTextReader::Result::kOk &&
+         line.starts_with("DSAA");
+}
+
+constexpr std::array<ImportFileFilter, 1> kSurferFilters{{{"Surfer ASCII Grid Files (*.grd)", "*.grd"}}};
+constexpr std::array<CommandOption, 1> kSurferOptions{kDummyOption};
+
+}  // namespace
+
+double SurferZScale(double zhi, int32_t range_high) {
+  const double top = std::floor(zhi);
+  const long double high = 100.0L * range_high;
+  // Below a whole unit (and for a range that ends at or below zero) there is no power of ten to
+  // look for: the values stay as they are.
+  if (!(top >= 1) || !std::isfinite(top) || high <= 0) return 1;
+  long double b = static_cast<long double>(top) * 100;
+  long double scale = 1;
+  while (10 * b < high) {
+    b *= 10;
+    scale *= 10;
+  }
+  while (b > high) {
+    b = std::floor(b / 10);
+    scale /= 10;
+  }
+  return static_cast<double>(scale);
+}
+
+bool SurferAxisOf(long long nodes, double lo, double hi, SurferAxis& axis) {
+  if (nodes < 1 || nodes > kMaxGridSide || !std::isfinite(lo) || !std::isfinite(hi)) return false;
+  const double extent = std::floor((hi - lo) * 100 + 0.00001);
+  if (!(extent >= 0) || extent > 1e12) return false;
+  const auto e = static_cast<long long>(extent);  // hundredths
+  const auto take = [&](int r) {
+    axis.cells = static_cast<int>(nodes);
+    axis.readings_per_metre = r;
+    return true;
+  };
+  if (e % 100 == 0) {
+    const long long m = e / 100;
+    for (int r : kReadingsPerMetre)
+      if (nodes == m * r) return take(r);
+    // Node-registered: one node more than the metres hold, kept as a last column (or row).
+    for (int r : kReadingsPerMetre)
+      if (nodes - 1 == m * r) return take(r);
+  }
+  // Nodes exactly 1 / r apart over an extent that is not whole metres (cell centres of a
+  // raster written as nodes, 0.25 to 19.75 at 2 a metre).
+  for (int r : kReadingsPerMetre)
+    if (nodes > 1 && (nodes - 1) * 100 == e * r) return take(r);
+  return false;
+}
+
+bool ReadSurferGrid(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
+                    ImportOutput& out, ImportFailure& failure) {
+  out = {};
+  failure = {};
+  ImportOutput read;
+  SurferReader reader(context, failure);
+  if (!reader.Read(file, options, read)) return false;
+  out = std::move(read);
+  return true;
+}
+
+const ImporterInfo& SurferImporter() {
+  static const ImporterInfo info{
+      "surfer",
+      "Import Surfer ASCII Grid",
+      "Surfer ASCII grid (DSAA, nx ny, xlo xhi, ylo yhi, zlo zhi, then nx values a row from the lowest y up): one "
+      "data grid of nx x ny cells, every node kept, at the 1, 2, 4, 8 or 16 readings per metre the extents give; "
+      "values are scaled by a power of ten when zhi is far below the import range.",
+      kSurferFilters,
+      "grd",
+      kSurferOptions,
+      &CanReadSurfer,
+      &ReadSurferGrid,
+  };
+  return info;
+}
+
+}  // namespace tervalon
