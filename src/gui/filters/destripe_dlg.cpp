@@ -32,6 +32,15 @@ CDestripeDlg::CDestripeDlg(const DestripeDialogStart& start, QWidget* parent)
       everything_(new QRadioButton("&Everything", this)) {
   setWindowTitle("Destripe");
 
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(MakeGroup("Destripe Method", {methods_[0], methods_[1], methods_[2], methods_[3]}, this));
+  auto* right = new QVBoxLayout;
+  right->addWidget(MakeGroup("Orientation", {horizontal_, vertical_}, this));
+  right->addWidget(MakeGroup("Affects", {selection_, everything_}, this));
+  groups->addLayout(right);
+
+  // The choices are set once the groups hold their buttons: before that all eight are siblings,
+  // and checking one would clear the others.
   MethodButton(DestripeMethod::kGridPerSensor)->setEnabled(start.sensor_methods_enabled);
   MethodButton(DestripeMethod::kImagePerSensor)->setEnabled(start.sensor_methods_enabled);
   QRadioButton* method = MethodButton(start.params.method);
@@ -43,13 +52,6 @@ CDestripeDlg::CDestripeDlg(const DestripeDialogStart& start, QWidget* parent)
 
   selection_->setEnabled(start.selection_enabled);
   (start.selection_enabled && start.params.selection_only ? selection_ : everything_)->setChecked(true);
-
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(MakeGroup("Destripe Method", {methods_[0], methods_[1], methods_[2], methods_[3]}, this));
-  auto* right = new QVBoxLayout;
-  right->addWidget(MakeGroup("Orientation", {horizontal_, vertical_}, this));
-  right->addWidget(MakeGroup("Affects", {selection_, everything_}, this));
-  groups->addLayout(right);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
