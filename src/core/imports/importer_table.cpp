@@ -1,9 +1,11 @@
 // The importers in the order of the "Import From File" menu. A new format adds its header and
 // one row here; the menu, the file dialogs and the command line are built from this table.
+#include "core/imports/epe_text.h"
 #include "core/imports/esri_grid.h"
 #include "core/imports/geoplot_grid.h"
 #include "core/imports/importer.h"
 #include "core/imports/surfer_grid.h"
+#include "core/imports/terrasurveyor.h"
 
 namespace tervalon {
 
@@ -11,6 +13,8 @@ std::span<const ImporterInfo* const> ImporterTable() {
   // Menu order: Geoplot, Easy XYZ, EPE, TerraSurveyor, Surfer, Frobisher, ESRI, traverse data.
   static const ImporterInfo* const table[] = {
       &GeoplotImporter(),
+      &EpeImporter(),
+      &TerraSurveyorImporter(),
       &SurferImporter(),
       &EsriImporter(),
   };

@@ -26,6 +26,7 @@
 #include "gui/display/terv_data_view.h"
 #include "gui/display/view_command_set.h"
 #include "gui/exports/export_command_set.h"
+#include "gui/imports/import_menu.h"
 #include "gui/maps/map_command_set.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
@@ -138,6 +139,7 @@ void CMainFrame::CreateMenus() {
   file->addAction(act_.options);
   file->addAction(act_.project_options);
   file->addAction(act_.project_metadata);
+  act_.imports = AddImportMenu(file, *this);
   file->addSeparator();
   recent_menu_ = file->addMenu("Recent &Projects");
   UpdateRecentFileMenu();
@@ -303,6 +305,7 @@ void CMainFrame::UpdateCommands() {
   act_.options->setEnabled(open);
   act_.project_options->setEnabled(open);
   act_.project_metadata->setEnabled(open);
+  for (QAction* a : act_.imports) a->setEnabled(open);
   act_.save->setEnabled(ActiveDocument() != nullptr);
   act_.new_view->setEnabled(open);
   act_.new_map->setEnabled(open);

@@ -169,6 +169,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
     QAction* help = nullptr;
     QAction* about = nullptr;
     QAction* exit = nullptr;
+    QList<QAction*> imports;  // the "Import From File" entries, in the importers' order
   } act_;
 };
 
