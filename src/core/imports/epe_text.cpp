@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "core/imports/import_lines.h"
+#include "core/imports/grid_text_reader.h"
 #include "core/model/project_file.h"
 
 namespace tervalon {
@@ -149,7 +149,7 @@ void PutEpeLayout(const EpeLayout& layout, CommandArgs& options) {
 
 bool SurveyEpeFile(const std::filesystem::path& file, EpeSurvey& survey, ImportFailure& failure) {
   survey = {};
-  ImportLineReader reader(kEpeMaxLine);
+  GridTextReader reader;
   std::string cause;
   if (!reader.Open(file, cause)) {
     SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, cause));
@@ -159,10 +159,10 @@ bool SurveyEpeFile(const std::filesystem::path& file, EpeSurvey& survey, ImportF
   Marker marker = Marker::kNone;
   std::string_view line;
   for (;;) {
-    const auto result = reader.Next(line);
-    if (result == ImportLineReader::Result::kEnd) break;
-    if (result != ImportLineReader::Result::kLine) {
-      SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, reader.Cause(result)));
+    const auto result = reader.NextLine(kEpeMaxLine, line);
+    if (result == GridTextReader::Result::kEnd) break;
+    if (result != GridTextReader::Result::kOk) {
+      SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, reader.Cause(result, kEpeMaxLine)));
       return false;
     }
     if (!IsSurveyLine(line, marker)) continue;
@@ -213,7 +213,7 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
     SetFailure(failure, kEpeTooManyReadingsMessage, {});
     return false;
   }
-  ImportLineReader reader(kEpeMaxLine);
+  GridTextReader reader;
   std::string cause;
   if (!reader.Open(file, cause)) {
     SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, cause), kEpeImportFailedMessage);
@@ -225,10 +225,11 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
   std::string_view line;
   int32_t c = 0;  // survey lines taken
   for (;;) {
-    const auto result = reader.Next(line);
-    if (result == ImportLineReader::Result::kEnd) break;
-    if (result != ImportLineReader::Result::kLine) {
-      SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, reader.Cause(result)), kEpeImportFailedMessage);
+    const auto result = reader.NextLine(kEpeMaxLine, line);
+    if (result == GridTextReader::Result::kEnd) break;
+    if (result != GridTextReader::Result::kOk) {
+      SetFailure(failure, kEpeReadErrorMessage, FileDetail(file, reader.Cause(result, kEpeMaxLine)),
+                 kEpeImportFailedMessage);
       return false;
     }
     // The survey's lines only: a title or a line without the marker would shift every grid after it.
@@ -277,12 +278,12 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
 namespace {
 
 bool CanReadEpe(const std::filesystem::path& file) {
-  ImportLineReader reader(kEpeMaxLine);
+  GridTextReader reader;
   std::string cause;
   if (!reader.Open(file, cause)) return false;
   std::string_view line;
   Marker marker = Marker::kNone;
-  for (int i = 0; i < 50 && reader.Next(line) == ImportLineReader::Result::kLine; ++i)
+  for (int i = 0; i < 50 && reader.NextLine(kEpeMaxLine, line) == GridTextReader::Result::kOk; ++i)
     if (IsSurveyLine(line, marker)) return true;
   return false;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/imports/import_lines.h"
+#include "core/imports/grid_text_reader.h"
 #include "core/model/grid_limits.h"
 
 namespace tervalon {
@@ -109,15 +109,15 @@ class Reader {
 
   bool Read(Kind kind, DataGrid& grid) {
     state_.kind = kind;
-    ImportLineReader lines(kTerraSurveyorMaxLine);
+    GridTextReader lines;
     std::string cause;
     if (!lines.Open(file_, cause)) return Fail(cause);
     file_size_ = lines.FileSize();
     std::string_view raw;
     for (;;) {
-      const auto result = lines.Next(raw);
-      if (result == ImportLineReader::Result::kEnd) break;
-      if (result != ImportLineReader::Result::kLine) return Fail(lines.Cause(result));
+      const auto result = lines.NextLine(kTerraSurveyorMaxLine, raw);
+      if (result == GridTextReader::Result::kEnd) break;
+      if (result != GridTextReader::Result::kOk) return Fail(lines.Cause(result, kTerraSurveyorMaxLine));
       line_number_ = lines.LineNumber();
       const std::string_view line = SkipBlanks(raw);
       if (!(kind == Kind::kGrid ? GridLine(line, grid) : CompositeLine(line, grid))) return false;
@@ -310,11 +310,11 @@ std::string LowerExtension(const std::filesystem::path& file) {
 bool CanReadTerraSurveyor(const std::filesystem::path& file) {
   const std::string ext = LowerExtension(file);
   if (ext != ".xgd" && ext != ".xcp") return false;
-  ImportLineReader lines(kTerraSurveyorMaxLine);
+  GridTextReader lines;
   std::string cause;
   if (!lines.Open(file, cause)) return false;
   std::string_view line;
-  for (int i = 0; i < 20 && lines.Next(line) == ImportLineReader::Result::kLine; ++i) {
+  for (int i = 0; i < 20 && lines.NextLine(kTerraSurveyorMaxLine, line) == GridTextReader::Result::kOk; ++i) {
     line = SkipBlanks(line);
     if (Begins(line, "<Grid") || Begins(line, "<Composite")) return true;
   }
