@@ -260,6 +260,10 @@ bool Encode(EncodeState& state, int width, int height, const std::function<void(
   const bool interlaced = !options.transparent;
   png_set_write_fn(png, &state, WriteData, FlushData);
   png_set_compression_level(png, std::clamp(options.compression_level, 0, 9));
+  // Survey pictures are noisy at one pixel a reading, where trying every filter costs half again
+  // the compression time for a larger file; rows repeated by a magnification are one "up" row of
+  // zeros each, which deflate's window would miss on rows over 32 kB.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, options.repeated_rows ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -324,6 +328,7 @@ bool ExportViewPng(const std::filesystem::path& path, const DataGrid& grid, cons
   PngOptions options;
   options.transparent = picture.invalid_transparent;
   options.transparent_colour = picture.invalid_colour;
+  options.repeated_rows = layout.CellHeight() > 1;
   // Rows of one cell row without ticks or texts are the same picture: drawn once, sent again.
   uint64_t last_key = ~uint64_t{0};
   auto row = [&raster, &last_key](int y, uint8_t* rgb) {

@@ -76,6 +76,7 @@ struct PngOptions {
   bool transparent = false;         // mark `transparent_colour` transparent; the picture is then not interlaced
   uint32_t transparent_colour = 0;  // 0x00RRGGBB
   int compression_level = 6;
+  bool repeated_rows = false;  // rows often repeat the row above (a magnification): try the "up" filter
 };
 
 // Writes a width x height RGB picture whose rows `row(y, rgb)` fills (3 x width bytes), through
