@@ -9,9 +9,9 @@
 
 namespace tervalon {
 
-MainViewReadResult MainViewModel::Open(ProjectFile& project, const std::filesystem::path& path) {
+MainViewReadResult MainViewModel::Open(ProjectFile& project, const std::filesystem::path& path, ReadError* error) {
   MainViewFile read;
-  const MainViewReadResult r = OpenMainViewFile(project, path, read);
+  const MainViewReadResult r = OpenMainViewFile(project, path, read, error);
   if (r != MainViewReadResult::Ok) return r;
   file_ = std::move(read);
   undo_.Reset();

@@ -42,8 +42,8 @@ class MainViewModel {
   MainViewModel& operator=(const MainViewModel&) = delete;
 
   // Opens a view file (its project first) and starts with an empty undo stack, unmodified.
-  // The model changes only on success.
-  MainViewReadResult Open(ProjectFile& project, const std::filesystem::path& path);
+  // The model changes only on success; on failure `error`, when given, says where and why.
+  MainViewReadResult Open(ProjectFile& project, const std::filesystem::path& path, ReadError* error = nullptr);
   // Writes the whole file with its parent (MainViewFile::Write, which replaces it safely); clears
   // the modified flag on success.
   bool Save(const std::filesystem::path& path);

@@ -16,7 +16,7 @@ class CChildFrame;
 class DocContext;
 
 // Where a set's commands go in the main window.
-enum class CommandPlace { FilePrint, Edit, Display, Info, Toolbar };
+enum class CommandPlace { FilePrint, Edit, Display, Info, Filters, Toolbar };
 
 class CommandHost {
  public:

@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "core/filters/filter_table.h"
+
 // The pages live in a static library, whose resources must be registered by hand.
 static void InitHelpResources() {
   static const bool done = [] {
@@ -22,6 +24,41 @@ namespace {
 QString PageOf(const QString& topic) {
   return QStringLiteral("qrc:/help/%1.html").arg(topic);
 }
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Where a page takes the list of filters: one entry per row of the table of filters, so a new
+// filter appears on the page by its row alone.
+constexpr QLatin1StringView kFilterListMarker("<!-- filter list -->");
+
+QString FilterList() {
+  QString html = QStringLiteral("<dl>\n");
+  for (const FilterInfo& f : FilterTable()) {
+    html += QStringLiteral("<dt><b>%1</b></dt><dd>%2</dd>\n")
+                .arg(QString::fromStdString(MenuTextWithoutMnemonic(f.menu_text)).toHtmlEscaped(),
+                     FromView(f.help_text).toHtmlEscaped());
+  }
+  return html + QStringLiteral("</dl>");
+}
+
+QString Expanded(QString html) {
+  if (html.contains(kFilterListMarker)) html.replace(kFilterListMarker, FilterList());
+  return html;
+}
+
+// The help window: pages (and the pages their links lead to) pass through Expanded.
+class HelpBrowser : public QTextBrowser {
+ public:
+  QVariant loadResource(int type, const QUrl& name) override {
+    QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource) return resource;
+    const QString html =
+        resource.typeId() == QMetaType::QByteArray ? QString::fromUtf8(resource.toByteArray()) : resource.toString();
+    return Expanded(html);
+  }
+};
 
 QPointer<QTextBrowser> g_window;
 }  // namespace
@@ -48,6 +85,13 @@ bool HasHelpTopic(const QString& topic) {
   return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic));
 }
 
+QString HelpPageHtml(const QString& topic) {
+  InitHelpResources();
+  QFile file(QStringLiteral(":/help/%1.html").arg(topic));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return Expanded(QString::fromUtf8(file.readAll()));
+}
+
 void CloseHelp() {
   if (g_window) g_window->close();  // deletes itself on close
 }
@@ -56,7 +100,7 @@ void ShowHelp(const QString& topic, QWidget* parent) {
   InitHelpResources();
   if (!g_window) {
     // A top-level window of its own, so it stays open beside modal dialogs and the main window.
-    g_window = new QTextBrowser(nullptr);
+    g_window = new HelpBrowser;
     g_window->setAttribute(Qt::WA_DeleteOnClose);
     g_window->setWindowTitle(QApplication::translate("Help", "Tervalon Help"));
     g_window->setOpenExternalLinks(false);

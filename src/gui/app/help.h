@@ -15,6 +15,9 @@ void ShowHelp(const QString& topic, QWidget* parent = nullptr);
 void CloseHelp();
 // True when a page exists for the topic.
 bool HasHelpTopic(const QString& topic);
+// The HTML of a topic's page as the help window shows it, with the lists that come from the
+// program's tables filled in (empty for an unknown topic).
+QString HelpPageHtml(const QString& topic);
 // The icon of help commands and buttons: a question mark in a blue disc.
 QIcon HelpIcon();
 

@@ -26,6 +26,7 @@
 #include "gui/display/terv_data_view.h"
 #include "gui/display/view_command_set.h"
 #include "gui/exports/export_command_set.h"
+#include "gui/filters/filter_command_set.h"
 #include "gui/imports/import_menu.h"
 #include "gui/maps/map_command_set.h"
 #include "gui/model/tervalon_doc.h"
@@ -150,6 +151,7 @@ void CMainFrame::CreateMenus() {
   edit_menu_ = menuBar()->addMenu("&Edit");
   display_menu_ = menuBar()->addMenu("&Display");
   info_menu_ = menuBar()->addMenu("&Info");
+  filters_menu_ = menuBar()->addMenu("&Filters");
 
   QMenu* view = menuBar()->addMenu("&View");
   view->addAction(act_.project_bar);
@@ -180,6 +182,7 @@ void CMainFrame::CreateCommandSets() {
   command_sets_.push_back(new CMapCommandSet(*this, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
   command_sets_.push_back(new CExportCommandSet(*this, this));
+  command_sets_.push_back(new CFilterCommandSet(*this, this));
 }
 
 void CMainFrame::AddCommand(CommandPlace place, QAction* action) {
@@ -206,6 +209,9 @@ void CMainFrame::AddCommand(CommandPlace place, QAction* action) {
       break;
     case CommandPlace::Info:
       put(info_menu_);
+      break;
+    case CommandPlace::Filters:
+      put(filters_menu_);
       break;
     case CommandPlace::Toolbar:
       if (action) {
@@ -312,7 +318,7 @@ void CMainFrame::UpdateCommands() {
   CChildFrame* active = ActiveChild();
   for (CCommandSet* set : command_sets_) set->Update(active);
   // A shared menu shows while any of its commands does.
-  for (QMenu* menu : {edit_menu_, display_menu_, info_menu_}) {
+  for (QMenu* menu : {edit_menu_, display_menu_, info_menu_, filters_menu_}) {
     const QList<QAction*> actions = menu->actions();
     menu->menuAction()->setVisible(
         std::any_of(actions.begin(), actions.end(), [](QAction* a) { return !a->isSeparator() && a->isVisible(); }));

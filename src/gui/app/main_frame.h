@@ -137,6 +137,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
   QMenu* edit_menu_ = nullptr;
   QMenu* display_menu_ = nullptr;
   QMenu* info_menu_ = nullptr;
+  QMenu* filters_menu_ = nullptr;
   QMenu* window_menu_ = nullptr;
   QAction* help_button_ = nullptr;  // command sets' toolbar buttons go before it
   QLabel* magnification_ = nullptr;

@@ -90,39 +90,39 @@ bool CMainViewDoc::NewViewFromSource(const std::string& source, QWidget* parent)
 }
 
 void CMainViewDoc::Adopt(MainViewFile& view) {
-  Grid().TakeOver(view.grid);
-  Grid().colours_stale = 1;
-  Settings() = view.settings;
-  Order() = view.order;
-  History().CopyFrom(view.history);
+  MainViewFile& file = Model().File();
+  file.grid.TakeOver(view.grid);
+  file.grid.colours_stale = 1;
+  file.settings = view.settings;
+  file.order = view.order;
+  file.history.CopyFrom(view.history);
+  file.name = view.name;
+  file.parent = view.parent;
   SetTitle(view.name);
   SetPathName(Project().DocumentPath(view.name, kMainView));
 }
 
 bool CMainViewDoc::OnOpenDocument(const std::filesystem::path& path) {
-  MainViewFile view;
   ReadError error;
-  const MainViewReadResult r = OpenMainViewFile(Project(), path, view, &error);
+  const MainViewReadResult r = Model().Open(Project(), path, &error);
   if (r != MainViewReadResult::Ok) {
     if (const std::string_view message = MainViewReadMessage(r); !message.empty())
       Prompt().Message(message, ReadErrorDetail(path, error));
     return false;
   }
-  Adopt(view);
+  Grid().colours_stale = 1;
+  SetTitle(Model().File().name);
   SetPathName(path);
   return true;
 }
 
 bool CMainViewDoc::OnSaveDocument(const std::filesystem::path& path) {
-  MainViewFile file;
+  // The document's name and its parent in the project are what the file records, whatever the
+  // file said when it was read.
+  MainViewFile& file = Model().File();
   file.name = Name();
-  file.settings = Settings();
-  file.order = Order();
-  file.history.CopyFrom(History());
-  std::swap(file.grid, Grid());  // lent to the writer, not copied
-  const bool ok = file.Write(path, Project().ParentOf(Name()));
-  std::swap(file.grid, Grid());
-  if (!ok) {
+  file.parent = Project().ParentOf(Name());
+  if (!Model().Save(path)) {
     Prompt().Message(kMessages.write);
     return false;
   }

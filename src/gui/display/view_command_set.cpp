@@ -94,6 +94,11 @@ CMainViewView* CViewCommandSet::ActiveMainView() const {
 void CViewCommandSet::Update(CChildFrame* active) {
   CViewDoc* doc = active ? qobject_cast<CViewDoc*>(active->Document()) : nullptr;
   CMainViewView* view = active ? qobject_cast<CMainViewView*>(active->View()) : nullptr;
+  if (doc && doc->WorkerRunning()) {
+    // A filter's worker has the document: nothing of it may be read, and nothing may start.
+    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) a->setEnabled(false);
+    return;
+  }
   const bool selected = view && view->Selection().HasSelection();
   undo_->setEnabled(doc && doc->Undo().CanUndo());
   redo_->setEnabled(doc && doc->Undo().CanRedo());

@@ -1,10 +1,16 @@
 #pragma once
-// The common part of the documents that show a view of readings (main views and previews): the
-// view grid (the document's grid) with the display settings that colour it, its data order, the
-// undo snapshots and the filter history.
+// The common part of the documents that show a view of readings (main views and previews): a
+// main view model (core) holding the view grid (the document's grid) with the display settings
+// that colour it, its data order, the filter history, the undo snapshots and the modified flag.
+// Every change goes through the model, so display changes and filters share one undo stack.
+//
+// While a filter's worker thread works on the model the document belongs to that thread: the
+// user-interface thread must neither read nor write it until the worker has ended. WorkerScope
+// marks that time; the document's views keep showing their last picture meanwhile.
 
 #include <functional>
 
+#include "core/display/main_view_model.h"
 #include "core/model/data_order.h"
 #include "core/model/display_settings.h"
 #include "core/model/filter_history.h"
@@ -18,13 +24,17 @@ class CViewDoc : public CTervalonDoc {
  public:
   explicit CViewDoc(int type);
 
-  DisplaySettings& Settings() { return settings_; }
-  const DisplaySettings& Settings() const { return settings_; }
-  DataOrder& Order() { return order_; }
-  const DataOrder& Order() const { return order_; }
-  UndoData& Undo() { return undo_; }
-  FilterHistory& History() { return history_; }
-  const FilterHistory& History() const { return history_; }
+  MainViewModel& Model();
+  const MainViewModel& Model() const;
+  DataGrid& Grid() override;
+  const DataGrid& Grid() const override;
+  DisplaySettings& Settings();
+  const DisplaySettings& Settings() const;
+  DataOrder& Order();
+  const DataOrder& Order() const;
+  const UndoData& Undo() const;
+  FilterHistory& History();
+  const FilterHistory& History() const;
 
   // Marking the document changed also marks its colours stale, so the next drawing recolours
   // every cell.
@@ -43,12 +53,45 @@ class CViewDoc : public CTervalonDoc {
   // snapshot, recoloured when next drawn and repainted; the document is not marked modified.
   bool UndoChange();
   bool RedoChange();
+  // A change made on the model on this thread (an immediate filter, a toolbar click); then the
+  // document's modified flag follows the model's and the views repaint.
+  void ChangeModel(const std::function<void(MainViewModel&)>& change);
+
+  // The time a worker thread has the model. Opening it tells the views to keep their picture;
+  // closing it (after the worker has joined) hands the document back: the modified flag follows
+  // the model and the views repaint and refit.
+  class WorkerScope {
+   public:
+    explicit WorkerScope(CViewDoc& doc);
+    ~WorkerScope();
+    WorkerScope(const WorkerScope&) = delete;
+    WorkerScope& operator=(const WorkerScope&) = delete;
+    // The model, for the worker thread only.
+    MainViewModel& Model() { return model_; }
+
+   private:
+    CViewDoc& doc_;
+    MainViewModel& model_;
+  };
+  bool WorkerRunning() const { return worker_running_; }
+  // How often the document was used on its own thread while a worker had it (a fault when not 0).
+  int AccessesWhileWorking() const { return accesses_while_working_; }
+
+ signals:
+  // A worker thread has the model from now on: views draw only what they already have.
+  void WorkerStarted();
+  // The worker has ended (ContentChanged follows).
+  void WorkerEnded();
 
  private:
-  DisplaySettings settings_;
-  DataOrder order_;
-  UndoData undo_;
-  FilterHistory history_;
+  // Counts a use of the document on the user-interface thread while a worker has it.
+  void NoteAccess() const;
+  // After a change through the model: the modified flag follows, the views repaint.
+  void ModelChanged();
+
+  MainViewModel model_;
+  bool worker_running_ = false;
+  mutable int accesses_while_working_ = 0;
 };
 
 }  // namespace tervalon::gui

@@ -48,6 +48,8 @@ CMainViewView::CMainViewView(CViewDoc* doc, QWidget* parent) : CTervDataView(par
   viewport()->setAutoFillBackground(false);
   if (doc_) {
     connect(doc_, &CTervalonDoc::ContentChanged, this, &CMainViewView::ContentChanged);
+    connect(doc_, &CViewDoc::WorkerStarted, this, &CMainViewView::Freeze);
+    connect(doc_, &CViewDoc::WorkerEnded, this, &CMainViewView::Thaw);
     // A view shown for the first time fits its bounds to the readings (when its settings ask for
     // it); that is no change of the document.
     if (doc_->Grid().AutoRange(doc_->Settings())) doc_->Grid().colours_stale = 1;
@@ -64,12 +66,13 @@ Prompter& CMainViewView::Prompt() const {
 }
 
 int CMainViewView::CellSize() const {
+  if (frozen_) return frozen_cell_size_;
   return doc_ ? EffectiveCellSize(doc_->Settings().cell_size) : 1;
 }
 
 QSize CMainViewView::CellPixels() const {
   const int c = CellSize();
-  if (!doc_) return {c, c};
+  if (!doc_ || frozen_) return {c, c};
   const AspectMultipliers m = AspectOf(doc_->Grid().read_per_h_unit_adj, doc_->Grid().read_per_v_unit_adj);
   return {c * m.mx, c * m.my};
 }
@@ -83,8 +86,21 @@ ViewLayout CMainViewView::Layout() const {
 }
 
 void CMainViewView::UpdateScrollSizes() {
+  if (frozen_) return;
   const Extent e = Layout().ScrollExtent();
   SetScrollSizes(QSize(e.width, e.height), viewport()->size(), CellPixels());
+}
+
+void CMainViewView::Freeze() {
+  if (frozen_) return;
+  frozen_cell_size_ = CellSize();
+  frozen_picture_ = viewport()->grab();  // drawn now, while the document may still be read
+  frozen_ = true;
+}
+
+void CMainViewView::Thaw() {
+  frozen_ = false;
+  frozen_picture_ = QPixmap();
 }
 
 void CMainViewView::ContentChanged() {
@@ -100,13 +116,13 @@ void CMainViewView::resizeEvent(QResizeEvent* event) {
 }
 
 bool CMainViewView::IsOverCell(QPoint viewport_pos) const {
-  if (!doc_ || !doc_->Grid().HasCells()) return false;
+  if (!doc_ || frozen_ || !doc_->Grid().HasCells()) return false;
   const QPoint p = viewport_pos + ScrollPosition();
   return Layout().CellAt(p.x(), p.y()).inside;
 }
 
 void CMainViewView::RefreshColours() {
-  if (!doc_) return;
+  if (!doc_ || frozen_) return;
   if (Recolour(doc_->Grid(), doc_->Settings())) image_current_ = false;
   if (!image_current_) RebuildImage();
 }
@@ -134,6 +150,11 @@ void CMainViewView::RebuildImage() {
 void CMainViewView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect exposed = event->rect();
+  if (frozen_) {
+    painter.fillRect(exposed, Qt::white);
+    painter.drawPixmap(0, 0, frozen_picture_);
+    return;
+  }
   const QPoint scroll = ScrollPosition();
   painter.translate(-scroll);
   const ViewLayout layout = Layout();
@@ -245,7 +266,7 @@ void CMainViewView::DrawInformation(QPainter& painter, const ViewLayout& layout)
 // ---------------------------------------------------------------- pointer
 
 void CMainViewView::mousePressEvent(QMouseEvent* event) {
-  if (!doc_) return;
+  if (!doc_ || frozen_) return;
   const QPoint p = event->position().toPoint() + ScrollPosition();
   if (event->button() == Qt::RightButton) {
     if (GetMode() != 0) {
@@ -279,7 +300,7 @@ void CMainViewView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMainViewView::mouseMoveEvent(QMouseEvent* event) {
-  if (!doc_) return;
+  if (!doc_ || frozen_) return;
   const QPoint p = event->position().toPoint() + ScrollPosition();
   if (selection_.Dragging()) {
     if (selection_.Move(Layout(), doc_->Order(), p.x(), p.y())) {
@@ -291,7 +312,7 @@ void CMainViewView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CMainViewView::mouseReleaseEvent(QMouseEvent* event) {
-  if (!doc_ || event->button() != Qt::LeftButton || !selection_.Dragging()) return;
+  if (!doc_ || frozen_ || event->button() != Qt::LeftButton || !selection_.Dragging()) return;
   const QPoint p = event->position().toPoint() + ScrollPosition();
   if (selection_.Release(p.x(), p.y())) {
     viewport()->update();
@@ -300,6 +321,10 @@ void CMainViewView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMainViewView::wheelEvent(QWheelEvent* event) {
+  if (frozen_) {
+    event->accept();
+    return;
+  }
   const QPoint delta = event->angleDelta();
   // Some platforms turn a vertical wheel with Shift into a horizontal one.
   const int turn = delta.y() != 0 ? delta.y() : delta.x();

@@ -8,6 +8,7 @@
 // grid's gaps, so no image of the whole view at its magnification is ever made.
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -52,6 +53,9 @@ class CMainViewView : public CTervDataView {
   const ViewSelection& Selection() const { return selection_; }
   // The status bar text as last shown.
   const QString& StatusText() const { return status_; }
+  // While a filter's worker has the document the view shows the picture it had when the worker
+  // started and reads nothing of the document.
+  bool Frozen() const { return frozen_; }
 
   // ---- commands (the frame enables them; each checks its own rule again)
   void DisplayGrid();
@@ -77,6 +81,8 @@ class CMainViewView : public CTervDataView {
 
  private:
   void ContentChanged();
+  void Freeze();
+  void Thaw();
   // The document's prompter, else the application's message boxes.
   Prompter& Prompt() const;
   void UpdateScrollSizes();
@@ -93,6 +99,9 @@ class CMainViewView : public CTervDataView {
   ViewSelection selection_;
   QPoint first_point_;  // the first click of a measurement, scrolled device units
   QString status_;
+  bool frozen_ = false;
+  QPixmap frozen_picture_;  // the viewport as it was when the worker started
+  int frozen_cell_size_ = 1;
 };
 
 // Device pixels in one millimetre of the screen a widget is on (at least 1).

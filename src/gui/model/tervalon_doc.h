@@ -43,8 +43,9 @@ class CTervalonDoc : public QObject {
   const std::filesystem::path& PathName() const { return path_; }
   // Records the file; the document keeps its name as its title.
   void SetPathName(const std::filesystem::path& path) { path_ = path; }
-  DataGrid& Grid() { return grid_; }
-  const DataGrid& Grid() const { return grid_; }
+  // The document's grid; a document whose grid lives in a model of its own gives that one.
+  virtual DataGrid& Grid() { return grid_; }
+  virtual const DataGrid& Grid() const { return grid_; }
 
   bool IsModified() const { return modified_; }
   virtual void SetModifiedFlag(bool modified = true);

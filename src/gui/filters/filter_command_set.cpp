@@ -1,0 +1,199 @@
+#include "gui/filters/filter_command_set.h"
+
+#include <QDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+#include "core/display/main_view_model.h"
+#include "core/filters/despike.h"
+#include "core/filters/destripe.h"
+#include "core/filters/filter_worker.h"
+#include "core/filters/remove_geology.h"
+#include "core/model/options_block.h"
+#include "gui/app/child_frame.h"
+#include "gui/display/view_doc.h"
+#include "gui/display/view_view.h"
+#include "gui/filters/despike_dlg.h"
+#include "gui/filters/destripe_dlg.h"
+#include "gui/filters/filter_hist_dlg.h"
+#include "gui/filters/filter_question_dlg.h"
+#include "gui/filters/geo_mean_dlg.h"
+#include "gui/filters/progress_dlg.h"
+
+namespace tervalon::gui {
+
+namespace {
+
+// Three traverse lines, the middle one shifted, with a plus or a minus beside them.
+QIcon ManualDestripeIcon(bool add) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::darkGray, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(2, 5), QPointF(14, 5));
+  p.drawLine(QPointF(2, 19), QPointF(14, 19));
+  p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(2, add ? 11 : 13), QPointF(14, add ? 11 : 13));
+  p.setPen(QPen(Qt::black, 2));
+  p.drawLine(QPointF(16, 12), QPointF(22, 12));
+  if (add) p.drawLine(QPointF(19, 9), QPointF(19, 15));
+  p.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+CFilterCommandSet::CFilterCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
+  for (const FilterInfo& f : FilterTable()) {
+    auto* a = new QAction(QString::fromUtf8(f.menu_text.data(), static_cast<qsizetype>(f.menu_text.size())), this);
+    a->setStatusTip(QString::fromUtf8(f.prompt.data(), static_cast<qsizetype>(f.prompt.size())));
+    const FilterId id = f.id;
+    connect(a, &QAction::triggered, this, [this, id] { Trigger(id); });
+    if (f.place == FilterPlace::kViewToolbar) {
+      a->setIcon(ManualDestripeIcon(id == FilterId::kManualDestripeAdd));
+      a->setToolTip(a->statusTip());
+    }
+    actions_.append({id, a});
+  }
+  // The menu in table order; the toolbar buttons after the view's own.
+  for (const auto& [id, a] : actions_)
+    if (FindFilter(id)->place == FilterPlace::kFiltersMenu) host_.AddCommand(CommandPlace::Filters, a);
+  bool first = true;
+  for (const auto& [id, a] : actions_) {
+    if (FindFilter(id)->place != FilterPlace::kViewToolbar) continue;
+    if (first) host_.AddCommand(CommandPlace::Toolbar, nullptr);
+    first = false;
+    host_.AddCommand(CommandPlace::Toolbar, a);
+  }
+}
+
+QAction* CFilterCommandSet::ActionOf(FilterId id) const {
+  for (const auto& [i, a] : actions_)
+    if (i == id) return a;
+  return nullptr;
+}
+
+CViewDoc* CFilterCommandSet::ActiveViewDoc() const {
+  CChildFrame* child = host_.ActiveChild();
+  return child ? qobject_cast<CViewDoc*>(child->Document()) : nullptr;
+}
+
+CMainViewView* CFilterCommandSet::ActiveMainView() const {
+  CChildFrame* child = host_.ActiveChild();
+  return child ? qobject_cast<CMainViewView*>(child->View()) : nullptr;
+}
+
+QWidget* CFilterCommandSet::DialogParent() const {
+  CChildFrame* child = host_.ActiveChild();
+  return child ? child->window() : nullptr;
+}
+
+void CFilterCommandSet::Update(CChildFrame* active) {
+  CMainViewView* view = active ? qobject_cast<CMainViewView*>(active->View()) : nullptr;
+  const CViewDoc* doc = view ? view->Document() : nullptr;
+  // While a worker has the document nothing may start (and the view's flags are all it reads).
+  const bool usable = doc && !doc->WorkerRunning();
+  FilterContext context;
+  if (view) {
+    context.has_selection = view->Selection().HasSelection();
+    context.single_square = view->Selection().SingleSquare();
+  }
+  for (const auto& [id, a] : actions_) {
+    const FilterInfo& f = *FindFilter(id);
+    a->setEnabled(usable && FilterEnabled(f.enable, context));
+    if (f.place == FilterPlace::kFiltersMenu) a->setVisible(view != nullptr);
+  }
+}
+
+void CFilterCommandSet::Trigger(FilterId id) {
+  CMainViewView* view = ActiveMainView();
+  CViewDoc* doc = view ? view->Document() : nullptr;
+  // The command's own rule again: a shortcut or a stale button must not run it.
+  const FilterInfo* f = FindFilter(id);
+  if (!doc || !f || doc->WorkerRunning()) return;
+  const FilterContext context{view->Selection().HasSelection(), view->Selection().SingleSquare()};
+  if (!FilterEnabled(f->enable, context)) return;
+  switch (id) {
+    case FilterId::kRemoveGeology:
+      OnRemoveGeology(*doc);
+      break;
+    case FilterId::kRemoveSpikes:
+      OnRemoveSpikes(*doc);
+      break;
+    case FilterId::kDestripe:
+      OnDestripe(*doc, *view);
+      break;
+    case FilterId::kFilterHistory:
+      OnFilterHistory(*doc);
+      break;
+    case FilterId::kManualDestripeAdd:
+    case FilterId::kManualDestripeSubtract:
+      OnManualDestripe(*doc, *view, id == FilterId::kManualDestripeAdd);
+      break;
+  }
+  host_.CommandsChanged();
+}
+
+FilterOutcome CFilterCommandSet::RunWorker(CViewDoc& doc,
+                                           const std::function<void(MainViewModel&, FilterProgress&)>& work) {
+  CViewDoc::WorkerScope scope(doc);
+  MainViewModel& model = scope.Model();
+  return CProgressDlg::Run(DialogParent(), TheFilterProgress(),
+                           [&model, &work](FilterProgress& progress) { work(model, progress); });
+}
+
+void CFilterCommandSet::OnRemoveGeology(CViewDoc& doc) {
+  RadiusAnalysis analysis;
+  const FilterOutcome analysed = RunWorker(doc, [&analysis](MainViewModel& model, FilterProgress& progress) {
+    RunRadiusAnalysis(model.Grid(), progress, analysis);
+  });
+  if (analysed != FilterOutcome::kFinished) return;
+  CGeoMeanDlg dlg(GeologyDialogRadius(analysis), DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  GeologyParams params;
+  params.radius = dlg.Radius();
+  if (NeedsFilterQuestion(doc.Grid())) params.leave_resolved = CFilterQuestionDlg::AskLeaveResolved(DialogParent());
+  RunWorker(doc,
+            [params](MainViewModel& model, FilterProgress& progress) { RunRemoveGeology(model, params, progress); });
+}
+
+void CFilterCommandSet::OnRemoveSpikes(CViewDoc& doc) {
+  DespikeParams initial;
+  initial.threshold = DespikeDefaultThreshold(doc.Settings());
+  const OptionsBlock& options = doc.AppOptions();
+  const int decimals = std::clamp(static_cast<int>(options.data_dp), 0, 2);
+  const ValueEditRange range{options.GridDefaults().imp_range_low, options.GridDefaults().imp_range_high};
+  CDespikeDlg dlg(initial, decimals, range, DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  const DespikeParams params = dlg.Params();
+  RunWorker(doc, [params](MainViewModel& model, FilterProgress& progress) { RunDespike(model, params, progress); });
+}
+
+void CFilterCommandSet::OnDestripe(CViewDoc& doc, const CMainViewView& view) {
+  DestripeAnalysis analysis;
+  const FilterOutcome analysed = RunWorker(doc, [&analysis](MainViewModel& model, FilterProgress& progress) {
+    RunDestripeAnalysis(model.Grid(), model.Settings(), progress, analysis);
+  });
+  if (analysed != FilterOutcome::kFinished) return;
+  CDestripeDlg dlg(DestripeDialogDefaults(doc.Model(), analysis, view.Selection().Selection()), DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  const DestripeParams params = dlg.Params();
+  RunWorker(doc, [params](MainViewModel& model, FilterProgress& progress) { RunDestripe(model, params, progress); });
+}
+
+void CFilterCommandSet::OnFilterHistory(CViewDoc& doc) {
+  CFilterHistDlg dlg(doc.History(), DialogParent());
+  dlg.exec();
+}
+
+void CFilterCommandSet::OnManualDestripe(CViewDoc& doc, CMainViewView& view, bool add) {
+  const SelectionRect selection = view.Selection().Selection();
+  doc.ChangeModel([&selection, add](MainViewModel& model) { ManualDestripe(model, selection, add); });
+  // The shifted readings are shown as they now are, not under the selection's highlight.
+  view.Selection().SetModified(true);
+  view.viewport()->update();
+}
+
+}  // namespace tervalon::gui
