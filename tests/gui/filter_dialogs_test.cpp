@@ -675,11 +675,10 @@ TEST(FilterHistDlg, EveryLineInOrderReadOnly) {
   CFilterHistDlg dlg(history);
   EXPECT_EQ(dlg.windowTitle(), "Filter History");
   EXPECT_TRUE(dlg.Text()->isReadOnly());
-  const QStringList lines = dlg.Text()->toPlainText().split('\n');
-  ASSERT_GE(lines.size(), 3);
-  EXPECT_EQ(lines[0].trimmed(), "Despike:  Threshold=2.5  Action=Normal");
-  EXPECT_EQ(lines[1].trimmed(), "Remove Geology:  Sample Radius=3");
-  EXPECT_EQ(lines[2].trimmed(), "Destripe: Horizontal Affecting: Everything");
+  // Each line ends in CR LF, which the text box shows as one line break.
+  EXPECT_EQ(dlg.Text()->toPlainText(),
+            "Despike:  Threshold=2.5  Action=Normal\nRemove Geology:  Sample Radius=3\n"
+            "Destripe: Horizontal Affecting: Everything\n");
   EXPECT_NE(Button(dlg, QDialogButtonBox::Ok), nullptr);
   EXPECT_EQ(Button(dlg, QDialogButtonBox::Cancel), nullptr);
 
