@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <future>
 #include <memory>
@@ -259,6 +260,10 @@ struct StopCase {
   std::function<void(std::function<void()> arm)> dialogs;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FilterStopTest : public FilterDemoTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(FilterStopTest, AStopHalfWayLeavesViewHistoryAndUndoStackAsTheyWere) {
@@ -411,14 +416,26 @@ TEST_F(FilterDemoTest, TheDesktopFiltersSaveTheSameViewsAsTheCommandLine) {
   }
 }
 
-TEST(FilterHelpPage, ListsEveryFilterOfTheTable) {
+TEST_F(FilterDemoTest, TheHelpPageListsEveryFilterOfTheTable) {
   const QString html = HelpPageHtml("filters");
   ASSERT_FALSE(html.isEmpty());
   EXPECT_FALSE(html.contains("<!-- filter list -->"));
+  // The help window shows the page as expanded.
+  ShowHelp("filters");
+  QTextBrowser* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "Tervalon Help" && w->isVisible()) window = qobject_cast<QTextBrowser*>(w);
+  ASSERT_NE(window, nullptr);
+  const QString shown = window->toPlainText();
+  CloseHelp();
   for (const FilterInfo& f : FilterTable()) {
     SCOPED_TRACE(std::string(f.menu_text));
-    EXPECT_TRUE(html.contains(QString::fromStdString(MenuTextWithoutMnemonic(f.menu_text))));
-    EXPECT_TRUE(html.contains(QString::fromStdString(std::string(f.help_text)).toHtmlEscaped()));
+    const QString name = QString::fromStdString(MenuTextWithoutMnemonic(f.menu_text));
+    const QString text = QString::fromStdString(std::string(f.help_text));
+    EXPECT_TRUE(html.contains(name));
+    EXPECT_TRUE(html.contains(text.toHtmlEscaped()));
+    EXPECT_TRUE(shown.contains(name));
+    EXPECT_TRUE(shown.contains(text));
   }
 }
 
@@ -478,6 +495,10 @@ struct ResolveCase {
   bool leave_resolved;
   int width_factor;
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FilterResolveTest : public FilterGridTest, public ::testing::WithParamInterface<ResolveCase> {};
 
@@ -563,6 +584,26 @@ TEST_F(FilterGridTest, ThreeManualDestripeClicksMakeOneHistoryLineAndOneUndoStep
   QTest::mouseMove(view->viewport(), CellCentre(3, 2));
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, CellCentre(3, 2));
   EXPECT_FALSE(Act("Manual Destripe - Add")->isEnabled());
+}
+
+// A view without readings: each filter's worker ends at once without a change (the progress
+// dialog closes with Cancel, no message), and the program goes on.
+TEST_F(FilterGridTest, AViewWithoutReadingsEndsEveryFilterWithoutAChange) {
+  Make(10, 10, 1, 1);
+  doc->Grid().Clear();
+  emit doc->ContentChanged();
+  QCoreApplication::processEvents();
+  AcceptDespike(100);
+  Act("Remove Spikes")->trigger();
+  AcceptGeology(3);
+  Act("Remove Geology")->trigger();
+  OnDialog<CDestripeDlg>([](CDestripeDlg* d) { d->accept(); });
+  Act("Destripe")->trigger();
+  EXPECT_TRUE(doc->History().Lines().empty());
+  EXPECT_FALSE(Act("Undo")->isEnabled());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->Grid().HasCells());
+  EXPECT_FALSE(view->Frozen());
 }
 
 }  // namespace
