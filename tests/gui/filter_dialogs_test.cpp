@@ -46,16 +46,28 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs `act` on the next modal dialog of type D once it is shown (exec() blocks the test
-// otherwise); `act` is called again every few milliseconds until it returns true.
+// otherwise); `act` is called again every few milliseconds until it returns true. The polling
+// ends with this object, so a dialog that never came cannot leave it acting in a later test.
 template <typename D>
-void WhenShown(std::function<bool(D*)> act) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act, poll] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!d || !d->isVisible() || !act(d)) QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(0, *poll);
-}
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<bool(D*)> act) {
+    auto live = live_;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, live, poll] {
+      if (!*live) return;
+      auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible() || !act(d)) QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+  }
+  ~WhenShown() { *live_ = false; }
+  WhenShown(const WhenShown&) = delete;
+  WhenShown& operator=(const WhenShown&) = delete;
+
+ private:
+  std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+};
 
 // Spins the event loop until `done` holds or `limit` passes; gives whether it held.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
@@ -283,7 +295,7 @@ TEST(ProgressDlg, StopAtAnExactStepAborts) {
   int shown = -1;
   QString shown_text;
   bool stop_enabled = false;
-  WhenShown<CProgressDlg>([&](CProgressDlg* dlg) {
+  const WhenShown<CProgressDlg> stopper([&](CProgressDlg* dlg) {
     // Wait for a poll that has seen the worker at the step (busy, the previous step's percentage).
     if (!gate.Arrived() || !dlg->StopButton()->isEnabled() || dlg->Bar()->value() != (kStopAfter - 1) * 60 / kSteps)
       return false;
@@ -331,7 +343,7 @@ TEST(ProgressDlg, StopOnARealFilterLeavesTheViewAsItWas) {
       gate.Wait();
     }
   });
-  WhenShown<CProgressDlg>([&](CProgressDlg* dlg) {
+  const WhenShown<CProgressDlg> stopper([&](CProgressDlg* dlg) {
     if (!gate.Arrived() || !dlg->StopButton()->isEnabled()) return false;
     dlg->StopButton()->click();
     gate.Open();
@@ -364,7 +376,7 @@ TEST(ProgressDlg, StopDisabledWhileNotBusyAndALatePressIsRefused) {
   bool enabled_while_busy = false;
   bool enabled_after = true;
   bool visible_after_press = false;
-  WhenShown<CProgressDlg>([&](CProgressDlg* dlg) {
+  const WhenShown<CProgressDlg> stopper([&](CProgressDlg* dlg) {
     if (!busy_seen.Arrived()) return false;
     if (!WaitFor([&] { return dlg->StopButton()->isEnabled(); })) return true;
     enabled_while_busy = true;
@@ -398,7 +410,7 @@ TEST(ProgressDlg, CancelKeyAsksForAStopWithoutClosing) {
   FilterProgress progress;
   bool visible_after_escape = false;
   int32_t percent_after_escape = 0;
-  WhenShown<CProgressDlg>([&](CProgressDlg* dlg) {
+  const WhenShown<CProgressDlg> stopper([&](CProgressDlg* dlg) {
     if (!dlg->StopButton()->isEnabled()) return false;
     QTest::keyClick(dlg, Qt::Key_Escape);
     visible_after_escape = dlg->isVisible();
@@ -425,7 +437,7 @@ TEST(ProgressDlg, ShowsThePercentageAndIsModal) {
   QString title;
   bool modal = false;
   int minimum = -1, maximum = -1;
-  WhenShown<CProgressDlg>([&](CProgressDlg* dlg) {
+  const WhenShown<CProgressDlg> stopper([&](CProgressDlg* dlg) {
     if (dlg->Bar()->value() != 42) return false;
     shown = dlg->Bar()->value();
     title = dlg->windowTitle();
@@ -486,7 +498,7 @@ TEST(FilterQuestionDlg, Answers) {
       {"enter", [](CFilterQuestionDlg* d) { QTest::keyClick(d, Qt::Key_Return); }, false},
   };
   for (const Case& c : cases) {
-    WhenShown<CFilterQuestionDlg>([&c](CFilterQuestionDlg* d) {
+    const WhenShown<CFilterQuestionDlg> answer([&c](CFilterQuestionDlg* d) {
       c.answer(d);
       return true;
     });
