@@ -1,0 +1,640 @@
+#include "core/imports/traverse_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "core/model/grid_limits.h"
+
+namespace tervalon {
+
+namespace {
+
+// Positions this close below a cell boundary belong to the next cell: decimal coordinates such as
+// 0.35 - 0.1 come out a hair under 0.25 in binary.
+constexpr double kBoundarySlack = 1e-6;
+// Files are parsed in parts of at least this size, one thread a part.
+constexpr size_t kMinPartBytes = size_t{1} << 20;
+constexpr unsigned kMaxParts = 8;
+
+void SetFailure(ImportFailure& failure, std::string_view message, std::string detail) {
+  failure.message = std::string(message);
+  failure.general.clear();
+  failure.detail = std::move(detail);
+}
+
+std::string FileDetail(const std::filesystem::path& file, const std::string& cause) {
+  return file.filename().string() + ": " + cause;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// Reads the whole of a regular file (a FIFO or a device is refused, so this cannot block).
+// With `prefix_only` only the first kLookBytes are read, however large the file.
+constexpr uint64_t kLookBytes = uint64_t{1} << 20;
+bool LoadFile(const std::filesystem::path& file, uint64_t limit, bool prefix_only, std::string& bytes,
+              std::string& cause) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    cause = "the file cannot be opened";
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    cause = ok ? "not a regular file" : "the file cannot be read";
+    return false;
+  }
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (prefix_only) size = std::min(size, kLookBytes);
+  if (size > limit) {
+    ::close(fd);
+    cause = "larger than " + std::to_string(limit >> 20) + " MiB";
+    return false;
+  }
+  bytes.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < size) {
+    cause = "the file cannot be read";
+    return false;
+  }
+  return true;
+}
+
+// 1-based number of the line at `offset`, CR LF counting as one line end.
+size_t LineNumberAt(std::string_view bytes, size_t offset) {
+  size_t line = 1;
+  for (size_t i = 0; i < offset && i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+// Splits a line (without its end) into fields.
+template <typename Take>
+void ForEachField(std::string_view line, TraverseDelimiter d, Take take) {
+  if (d == TraverseDelimiter::kBlanks) {
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      if (i >= line.size()) return;
+      const size_t start = i;
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      if (!take(line.substr(start, i - start))) return;
+    }
+    return;
+  }
+  const char sep = d == TraverseDelimiter::kComma ? ',' : d == TraverseDelimiter::kTab ? '\t' : ';';
+  size_t start = 0;
+  for (;;) {
+    const size_t end = line.find(sep, start);
+    if (!take(Trim(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)))) return;
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+TraverseDelimiter DelimiterOf(std::string_view line) {
+  if (line.find('\t') != std::string_view::npos) return TraverseDelimiter::kTab;
+  if (line.find(';') != std::string_view::npos) return TraverseDelimiter::kSemicolon;
+  if (line.find(',') != std::string_view::npos) return TraverseDelimiter::kComma;
+  return TraverseDelimiter::kBlanks;
+}
+
+// Strict: the whole field is one finite number.
+bool ParseCoordinate(std::string_view field, double& v) {
+  if (field.empty()) return false;
+  const char* begin = field.data();
+  if (*begin == '+') ++begin;
+  const auto [ptr, ec] = std::from_chars(begin, field.data() + field.size(), v);
+  return ec == std::errc() && ptr == field.data() + field.size() && std::isfinite(v);
+}
+
+struct FirstLine {
+  size_t begin = 0;  // offset of the first non-empty line
+  size_t end = 0;    // its end (before the line end)
+  bool found = false;
+};
+
+// The first line holding anything but blanks; `why` set when it is over-long.
+FirstLine FindFirstLine(std::string_view bytes, std::string& why) {
+  FirstLine first;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t end = i;
+    while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+    if (end - i > kTraverseMaxLine) {
+      why = "line " + std::to_string(LineNumberAt(bytes, i)) + ": longer than " + std::to_string(kTraverseMaxLine) +
+            " characters";
+      return first;
+    }
+    const std::string_view line = bytes.substr(i, end - i);
+    if (!Trim(line).empty()) {
+      first.begin = i;
+      first.end = end;
+      first.found = true;
+      return first;
+    }
+    i = end + 1;
+  }
+  return first;
+}
+
+// Delimiter, column count and header names of the first line.
+TraverseLayout LayoutOf(std::string_view line) {
+  TraverseLayout layout;
+  layout.delimiter = DelimiterOf(line);
+  std::vector<std::string> fields;
+  bool all_numbers = true;
+  ForEachField(line, layout.delimiter, [&](std::string_view f) {
+    double v = 0;
+    if (!ParseCoordinate(f, v)) all_numbers = false;
+    fields.emplace_back(f);
+    return fields.size() <= kTraverseMaxColumns;
+  });
+  layout.columns = fields.size();
+  if (!all_numbers) layout.names = std::move(fields);
+  return layout;
+}
+
+bool HasNul(std::string_view bytes, size_t& at) {
+  const void* p = std::memchr(bytes.data(), 0, bytes.size());
+  if (!p) return false;
+  at = static_cast<size_t>(static_cast<const char*>(p) - bytes.data());
+  return true;
+}
+
+// One part of the file, parsed by a thread of its own.
+struct Part {
+  size_t begin = 0;
+  size_t end = 0;
+  std::vector<TraverseReading> readings;
+  size_t error_at = std::string::npos;  // offset of the line at fault
+  std::string error;
+};
+
+struct Columns {
+  size_t x, y, v, last;
+};
+
+void ParsePart(std::string_view bytes, TraverseDelimiter d, const Columns& c, const DummyRule* rule,
+               const ImportRange& range, Part& part) {
+  // Lines are at least two bytes (a digit and a line end) apart, bar the last.
+  part.readings.reserve((part.end - part.begin) / 16 + 1);
+  std::array<std::string_view, 3> wanted;
+  size_t i = part.begin;
+  while (i < part.end) {
+    const size_t start = i;
+    const char* p = bytes.data() + i;
+    const char* stop = bytes.data() + part.end;
+    while (p < stop && *p != '\n' && *p != '\r') ++p;
+    const size_t end = static_cast<size_t>(p - bytes.data());
+    i = end + 1;
+    const std::string_view line = bytes.substr(start, end - start);
+    if (line.size() > kTraverseMaxLine) {
+      part.error_at = start;
+      part.error = "longer than " + std::to_string(kTraverseMaxLine) + " characters";
+      return;
+    }
+    if (Trim(line).empty()) continue;
+    size_t index = 0;
+    size_t got = 0;
+    ForEachField(line, d, [&](std::string_view f) {
+      for (size_t k = 0; k < 3; ++k) {
+        if (index == (k == 0 ? c.x : k == 1 ? c.y : c.v)) {
+          wanted[k] = f;
+          ++got;
+        }
+      }
+      return index++ < c.last;
+    });
+    if (got < 3) {
+      part.error_at = start;
+      part.error = "holds " + std::to_string(index) + " columns, column " + std::to_string(c.last + 1) + " needed";
+      return;
+    }
+    // With semicolons or tabs between columns a comma is a decimal point ("-1,5").
+    std::array<std::array<char, 64>, 3> copies;
+    if (d != TraverseDelimiter::kComma) {
+      for (size_t k = 0; k < 3; ++k) {
+        const std::string_view f = wanted[k];
+        if (f.size() > copies[k].size() || f.find(',') == std::string_view::npos) continue;
+        for (size_t j = 0; j < f.size(); ++j) copies[k][j] = f[j] == ',' ? '.' : f[j];
+        wanted[k] = std::string_view(copies[k].data(), f.size());
+      }
+    }
+    TraverseReading r;
+    if (!ParseCoordinate(wanted[0], r.x) || !ParseCoordinate(wanted[1], r.y)) {
+      part.error_at = start;
+      part.error = "the position \"" + std::string(wanted[0]).substr(0, 40) + "\", \"" +
+                   std::string(wanted[1]).substr(0, 40) + "\" is not a pair of numbers";
+      return;
+    }
+    const DataPoint point = ConvertReading(wanted[2], rule, range);
+    r.value = point.value;
+    r.state = point.state;
+    part.readings.push_back(r);
+  }
+}
+
+// Where part k of n should start: the start of a line at or after its share of the bytes.
+size_t PartStart(std::string_view bytes, size_t from, size_t share) {
+  size_t i = std::min(bytes.size(), from + share);
+  while (i < bytes.size() && !IsLineEnd(bytes[i])) ++i;
+  while (i < bytes.size() && IsLineEnd(bytes[i])) ++i;
+  return i;
+}
+
+int64_t CellIndex(double c, double minimum, int readings) {
+  return static_cast<int64_t>(std::floor((c - minimum) * readings + kBoundarySlack));
+}
+
+bool ParseColumn(std::string_view text, const TraverseLayout& layout, size_t& column) {
+  for (size_t i = 0; i < layout.names.size(); ++i) {
+    if (layout.names[i] == text) {
+      column = i;
+      return true;
+    }
+  }
+  size_t n = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || ptr != text.data() + text.size() || n < 1 || n > kTraverseMaxColumns) return false;
+  column = n - 1;
+  return true;
+}
+
+std::vector<std::string_view> SplitComma(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(',', start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// Works out the data order from the cells of the readings in file order: traverses run along the
+// axis whose cell index changes between most consecutive readings; they zig-zag when most
+// neighbouring traverses run opposite ways; the first reading's corner is the start point.
+DataOrder OrderOf(const std::vector<std::pair<int32_t, int32_t>>& cells, int columns, int rows) {
+  DataOrder order;
+  order.set = 1;
+  order.sensors = 1;
+  if (cells.empty()) return order;
+  int64_t same_column = 0, same_row = 0;
+  for (size_t i = 1; i < cells.size(); ++i) {
+    same_column += cells[i].first == cells[i - 1].first;
+    same_row += cells[i].second == cells[i - 1].second;
+  }
+  const bool along_x = same_row > same_column;
+  order.horizontal = along_x ? 1 : 0;
+  auto across = [&](size_t i) { return along_x ? cells[i].second : cells[i].first; };
+  auto along = [&](size_t i) { return along_x ? cells[i].first : cells[i].second; };
+  int64_t alternating = 0, same_way = 0;
+  int previous = 0;
+  size_t start = 0;
+  for (size_t i = 1; i <= cells.size(); ++i) {
+    if (i < cells.size() && across(i) == across(start)) continue;
+    const int32_t run = along(i - 1) - along(start);
+    const int direction = run > 0 ? 1 : run < 0 ? -1 : 0;
+    if (direction != 0) {
+      if (previous != 0) (direction == previous ? same_way : alternating) += 1;
+      previous = direction;
+    }
+    start = i;
+  }
+  order.bi_directional = alternating > same_way ? 1 : 0;
+  const bool right = 2 * int64_t{cells.front().first} > columns - 1;
+  const bool bottom = 2 * int64_t{cells.front().second} > rows - 1;
+  order.start_point =
+      bottom ? (right ? kStartBottomRight : kStartBottomLeft) : (right ? kStartTopRight : kStartTopLeft);
+  return order;
+}
+
+constexpr std::array<CommandOption, 4> kTraverseOptions{{
+    {"--columns", "X,Y,V",
+     "the columns of x, y and the value, by header name or 1-based number; default the first three"},
+    {"--readings-per-metre", "RX,RY", "cells per metre along x and along y; default 1,1"},
+    {"--origin", "top-left|bottom-left", "the corner of the grid where the smallest x and y lie; default bottom-left"},
+    kDummyOption,
+}};
+
+constexpr std::array<ImportFileFilter, 4> kTraverseFilters{{
+    {"CSV Files (*.csv)", "*.csv"},
+    {"Text Files (*.txt)", "*.txt"},
+    {"Text Files (*.dat)", "*.dat"},
+    {"All Files (*.*)", "*.*"},
+}};
+
+bool CanReadTraverse(const std::filesystem::path& file) {
+  TraverseLayout layout;
+  ImportFailure failure;
+  return LookAtTraverseFile(file, layout, failure) && layout.columns >= 3;
+}
+
+}  // namespace
+
+std::string TraverseLayout::ColumnName(size_t index) const {
+  if (index < names.size() && !names[index].empty()) return names[index];
+  return "Column " + std::to_string(index + 1);
+}
+
+bool LookAtTraverseFile(const std::filesystem::path& file, TraverseLayout& layout, ImportFailure& failure) {
+  layout = {};
+  std::string bytes, cause;
+  // The first line is all that is needed; lines are far shorter than what is read of the file.
+  if (!LoadFile(file, kTraverseMaxFileBytes, true, bytes, cause)) {
+    SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
+    return false;
+  }
+  size_t nul = 0;
+  if (HasNul(bytes, nul)) {
+    SetFailure(failure, kTraverseNotValidMessage,
+               FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, nul)) + ": not text (a NUL byte)"));
+    return false;
+  }
+  std::string why;
+  const FirstLine first = FindFirstLine(bytes, why);
+  if (!first.found) {
+    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
+    return false;
+  }
+  layout = LayoutOf(std::string_view(bytes).substr(first.begin, first.end - first.begin));
+  return true;
+}
+
+bool TakeTraverseSettings(const CommandArgs& options, const TraverseLayout& layout, TraverseSettings& settings,
+                          ImportFailure& failure) {
+  if (const std::string* text = FindArg(options, "--columns")) {
+    const auto parts = SplitComma(*text);
+    bool ok = parts.size() == 3;
+    for (size_t i = 0; ok && i < 3; ++i) ok = ParseColumn(parts[i], layout, settings.columns[i]);
+    if (!ok) {
+      std::string names;
+      for (size_t i = 0; i < layout.names.size(); ++i) names += (i ? "," : "") + layout.names[i];
+      SetFailure(
+          failure, kTraverseBadColumnsMessage,
+          "--columns " + *text + ": three column names or numbers expected" +
+              (names.empty() ? std::string(" (the file has no header line)") : " (the header names " + names + ")"));
+      return false;
+    }
+  }
+  if (const std::string* text = FindArg(options, "--readings-per-metre")) {
+    const auto parts = SplitComma(*text);
+    bool ok = parts.size() == 2;
+    int values[2] = {0, 0};
+    for (size_t i = 0; ok && i < 2; ++i) {
+      const auto [ptr, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), values[i]);
+      ok = ec == std::errc() && ptr == parts[i].data() + parts[i].size() && values[i] >= 1 &&
+           values[i] <= kTraverseMaxReadingsPerMetre;
+    }
+    if (!ok) {
+      SetFailure(failure, kTraverseBadReadingsMessage,
+                 "--readings-per-metre " + *text + ": two whole numbers from 1 to " +
+                     std::to_string(kTraverseMaxReadingsPerMetre) + " expected");
+      return false;
+    }
+    settings.readings_x = values[0];
+    settings.readings_y = values[1];
+  }
+  if (!TakeOrigin(options, settings.origin, failure)) return false;
+  if (FindArg(options, kDummyOption.name)) {
+    if (!TakeDummyRule(options, settings.rule, failure)) return false;
+    settings.has_rule = true;
+  }
+  return true;
+}
+
+void PutTraverseSettings(const TraverseSettings& settings, CommandArgs& options) {
+  options.emplace_back("--columns", std::to_string(settings.columns[0] + 1) + "," +
+                                        std::to_string(settings.columns[1] + 1) + "," +
+                                        std::to_string(settings.columns[2] + 1));
+  options.emplace_back("--readings-per-metre",
+                       std::to_string(settings.readings_x) + "," + std::to_string(settings.readings_y));
+  PutOrigin(settings.origin, options);
+  if (settings.has_rule) PutDummyRule(settings.rule, options);
+}
+
+bool ReadTraverseReadings(const std::filesystem::path& file, const TraverseSettings& settings, const ImportRange& range,
+                          TraverseReadings& out, ImportFailure& failure) {
+  out = {};
+  std::string buffer, cause;
+  if (!LoadFile(file, kTraverseMaxFileBytes, false, buffer, cause)) {
+    SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
+    return false;
+  }
+  const std::string_view bytes = buffer;
+  size_t nul = 0;
+  if (HasNul(bytes, nul)) {
+    SetFailure(failure, kTraverseNotValidMessage,
+               FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, nul)) + ": not text (a NUL byte)"));
+    return false;
+  }
+  std::string why;
+  const FirstLine first = FindFirstLine(bytes, why);
+  if (!first.found) {
+    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
+    return false;
+  }
+  out.layout = LayoutOf(bytes.substr(first.begin, first.end - first.begin));
+  const Columns c{settings.columns[0], settings.columns[1], settings.columns[2],
+                  std::max({settings.columns[0], settings.columns[1], settings.columns[2]})};
+  const size_t data_begin = out.layout.names.empty() ? first.begin : first.end;
+
+  const size_t size = bytes.size() - data_begin;
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned n =
+      static_cast<unsigned>(std::clamp<size_t>(size / kMinPartBytes, 1, std::min<size_t>(hardware, kMaxParts)));
+  std::vector<Part> parts(n);
+  size_t from = data_begin;
+  for (unsigned k = 0; k < n; ++k) {
+    parts[k].begin = from;
+    parts[k].end = k + 1 == n ? bytes.size() : PartStart(bytes, from, size / n);
+    from = parts[k].end;
+  }
+  const DummyRule* rule = settings.has_rule ? &settings.rule : nullptr;
+  if (n == 1) {
+    ParsePart(bytes, out.layout.delimiter, c, rule, range, parts[0]);
+  } else {
+    std::vector<std::jthread> threads;
+    threads.reserve(n);
+    for (unsigned k = 0; k < n; ++k)
+      threads.emplace_back([&, k] { ParsePart(bytes, out.layout.delimiter, c, rule, range, parts[k]); });
+  }
+  size_t total = 0;
+  for (const Part& part : parts) {
+    if (part.error_at != std::string::npos) {
+      SetFailure(failure, kTraverseNotValidMessage,
+                 FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, part.error_at)) + ": " + part.error));
+      return false;
+    }
+    total += part.readings.size();
+  }
+  if (total == 0) {
+    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, "the file holds no readings"));
+    return false;
+  }
+  buffer = std::string();  // the text is no longer needed
+  if (n == 1) {
+    out.readings = std::move(parts[0].readings);
+  } else {
+    out.readings.reserve(total);
+    for (Part& part : parts) {
+      out.readings.insert(out.readings.end(), part.readings.begin(), part.readings.end());
+      part.readings = {};
+    }
+  }
+  out.min_x = out.max_x = out.readings.front().x;
+  out.min_y = out.max_y = out.readings.front().y;
+  for (const TraverseReading& r : out.readings) {
+    out.min_x = std::min(out.min_x, r.x);
+    out.max_x = std::max(out.max_x, r.x);
+    out.min_y = std::min(out.min_y, r.y);
+    out.max_y = std::max(out.max_y, r.y);
+  }
+  return true;
+}
+
+TraverseGridSize TraverseGridSizeOf(const TraverseReadings& data, int readings_x, int readings_y) {
+  TraverseGridSize size;
+  auto axis = [](double lo, double hi, int r, int64_t& metres, int64_t& cells) {
+    const double span = (hi - lo) * r;
+    // Far beyond any grid: held here so the arithmetic stays exact, and refused by the check.
+    if (!(span < 1e9)) {
+      metres = cells = int64_t{1} << 40;
+      return;
+    }
+    const int64_t needed = CellIndex(hi, lo, r) + 1;
+    metres = (needed + r - 1) / r;
+    cells = metres * r;
+  };
+  axis(data.min_x, data.max_x, readings_x, size.metres_x, size.columns);
+  axis(data.min_y, data.max_y, readings_y, size.metres_y, size.rows);
+  return size;
+}
+
+std::string CheckTraverseGridSize(const TraverseGridSize& size, int64_t readings) {
+  const std::string cells = std::to_string(size.columns) + " x " + std::to_string(size.rows) + " cells";
+  if (!FitsGridLimits(size.columns, size.rows))
+    return "the positions span " + cells + ", more than a grid can hold (" + std::to_string(kMaxGridSide) +
+           " a side, " + std::to_string(kMaxGridCells) + " in all)";
+  const int64_t n = size.columns * size.rows;
+  if (n > kTraverseSparseCells && n / kTraverseCellsPerReading > readings)
+    return "the positions span " + cells + " for " + std::to_string(readings) +
+           " readings; a coordinate far from the others?";
+  return {};
+}
+
+bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& settings, DataGrid& grid,
+                         DataOrder& order, ImportFailure& failure) {
+  const int rx = settings.readings_x, ry = settings.readings_y;
+  const TraverseGridSize size = TraverseGridSizeOf(data, rx, ry);
+  if (const std::string why = CheckTraverseGridSize(size, static_cast<int64_t>(data.readings.size())); !why.empty()) {
+    SetFailure(failure, kCreateGridFailedMessage, why);
+    return false;
+  }
+  if (!grid.Allocate(static_cast<int>(size.metres_x), static_cast<int>(size.metres_y), rx, ry, true)) {
+    SetFailure(failure, kCreateGridFailedMessage,
+               "no memory for " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + " cells");
+    return false;
+  }
+  const int columns = grid.Width(), rows = grid.Height();
+  const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  std::vector<int64_t> sums(cells, 0);
+  std::vector<int32_t> counts(cells, 0);  // valid readings; -1: only dummies so far
+  std::vector<std::pair<int32_t, int32_t>> positions;
+  positions.reserve(data.readings.size());
+  for (const TraverseReading& r : data.readings) {
+    const int64_t cx = std::clamp<int64_t>(CellIndex(r.x, data.min_x, rx), 0, columns - 1);
+    const int64_t cy = std::clamp<int64_t>(CellIndex(r.y, data.min_y, ry), 0, rows - 1);
+    const int64_t row = settings.origin == XyzOrigin::kBottomLeft ? rows - 1 - cy : cy;
+    positions.emplace_back(static_cast<int32_t>(cx), static_cast<int32_t>(row));
+    const size_t i = static_cast<size_t>(cx + columns * row);
+    if (r.state == kCellValid) {
+      if (counts[i] < 0) counts[i] = 0;
+      sums[i] += r.value;
+      ++counts[i];
+    } else if (counts[i] == 0) {
+      counts[i] = -1;
+    }
+  }
+  std::span<DataPoint> out = grid.Cells();
+  for (size_t i = 0; i < cells; ++i) {
+    if (counts[i] > 0) {
+      out[i].value = static_cast<int32_t>(sums[i] / counts[i]);  // toward zero, as the conversion truncates
+      out[i].state = kCellValid;
+    } else if (counts[i] < 0) {
+      out[i].value = 0;
+      out[i].state = kCellInvalid;
+    }
+  }
+  grid.colours_stale = 1;
+  order = OrderOf(positions, columns, rows);
+  return true;
+}
+
+bool ReadTraverseFile(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
+                      ImportOutput& out, ImportFailure& failure) {
+  out = {};
+  TraverseLayout layout;
+  if (!LookAtTraverseFile(file, layout, failure)) return false;
+  TraverseSettings settings;
+  if (!TakeTraverseSettings(options, layout, settings, failure)) return false;
+  ImportedGrid made;
+  if (!TakeImportName(context.project, options, ImportNameFromFile(file), made.name, failure)) return false;
+  TraverseReadings data;
+  if (!ReadTraverseReadings(file, settings, context.range, data, failure)) return false;
+  if (!BinTraverseReadings(data, settings, made.grid, made.order, failure)) {
+    failure.detail = FileDetail(file, failure.detail);
+    return false;
+  }
+  out.grids.push_back(std::move(made));
+  return true;
+}
+
+const ImporterInfo& TraverseImporter() {
+  static const ImporterInfo info{
+      "traverse",
+      "Import Traverse Data",
+      "Delimited text of readings at irregular positions along traverses (comma, tab, semicolon or blanks between "
+      "columns; an optional header line naming them), as instruments log them: every reading is binned into its "
+      "cell at the readings per metre given, a cell taking the mean of its readings (cells without any stay "
+      "empty), and the data order is worked out from the positions. Zeros are readings unless --dummy says "
+      "otherwise.",
+      kTraverseFilters,
+      "csv",
+      kTraverseOptions,
+      &CanReadTraverse,
+      &ReadTraverseFile,
+  };
+  return info;
+}
+
+}  // namespace tervalon

@@ -1,0 +1,92 @@
+#pragma once
+// XYZ text files: one reading a line, its x and y position and then its value. The survey works
+// out from the coordinates alone how large the grid is and how densely it was sampled; the fill
+// then puts every reading into its cell. Used by "Easy XYZ Import Into New File" and by loading an
+// XYZ file into an existing grid.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/imports/importer.h"
+
+namespace tervalon {
+
+inline constexpr std::string_view kXyzNotValidMessage = "Not a valid XYZ file";
+inline constexpr std::string_view kXyzReadErrorMessage = "Error Reading Data File";
+inline constexpr std::string_view kXyzBadReadingsMessage = "Cannot import, invalid readings/metre";
+inline constexpr std::string_view kXyzNoNameMessage = "Error: You must enter a filename";
+inline constexpr std::string_view kCreateGridFailedMessage = "Failed to create new data grid";
+
+inline constexpr size_t kXyzMaxLine = 99;
+inline constexpr size_t kXyzMaxFractions = 40;
+
+// What the survey found along one axis.
+struct XyzAxis {
+  int64_t smallest = 0;  // whole-metre parts (floor of the coordinate)
+  int64_t largest = 0;
+  std::vector<int> fractions;  // distinct hundredths within the metre, sorted after the survey
+  int64_t Extent() const { return largest - smallest + 1; }
+  // The number of distinct fractions when it is 1, 2, 4, 8, 16 or 32; otherwise -1 ("???").
+  int ReadingsPerMetre() const;
+};
+
+enum class XyzOrigin : int { kTopLeft = 0, kBottomLeft = 1 };
+
+struct XyzSurvey {
+  XyzAxis x;
+  XyzAxis y;
+  int64_t lines = 0;  // lines that hold a position and a value
+  bool zero_seen = false;
+  bool negative_seen = false;
+  bool geoplot_seen = false;  // 2047.5
+  bool dummy_mark_seen = false;
+  bool non_numeric_seen = false;
+  // The "Dummy Value" the dialog starts with.
+  DummyMode ProposedMode() const;
+};
+
+// One coordinate as read from a line: its whole-metre part (floor, so -0.25 is metre -1 at
+// fraction 75) and the first two digits of its fraction in hundredths.
+struct XyzCoordinate {
+  int64_t whole = 0;
+  int fraction = 0;
+};
+// Reads the next coordinate of `line` from `pos` on (skipping what comes before its first digit
+// or "."), leaving `pos` after it. False when the line holds no further number.
+bool ReadXyzCoordinate(std::string_view line, size_t& pos, XyzCoordinate& c);
+
+// Surveys the file. False with `failure` set ("Error Reading Data File" when it cannot be
+// opened; "Not a valid XYZ file" for a binary file, an over-long line or no line with a value).
+bool SurveyXyzFile(const std::filesystem::path& file, XyzSurvey& survey, ImportFailure& failure);
+
+struct XyzFillOptions {
+  XyzOrigin origin = XyzOrigin::kTopLeft;
+  DummyRule rule;
+};
+
+// The cell of a position under the survey's sampling and the origin, in a grid of the survey's
+// extent; false when the position is not one the survey saw.
+bool XyzCell(const XyzSurvey& survey, XyzOrigin origin, const XyzCoordinate& x, const XyzCoordinate& y, int64_t& column,
+             int64_t& row);
+
+// Writes the readings of the file into `grid` (cells outside it are passed over).
+bool FillXyzGrid(const std::filesystem::path& file, const XyzSurvey& survey, const XyzFillOptions& options,
+                 const ImportRange& range, DataGrid& grid, ImportFailure& failure);
+
+// --origin top-left|bottom-left into `origin` (kept when not given).
+bool TakeOrigin(const CommandArgs& options, XyzOrigin& origin, ImportFailure& failure);
+inline constexpr CommandOption kOriginOption{"--origin", "top-left|bottom-left",
+                                             "the corner of the grid where the smallest x and y lie"};
+// The options as a dialog writes them for the reader.
+void PutOrigin(XyzOrigin origin, CommandArgs& options);
+void PutDummyRule(const DummyRule& rule, CommandArgs& options);
+
+bool ReadXyzFile(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
+                 ImportOutput& out, ImportFailure& failure);
+
+const ImporterInfo& XyzImporter();
+
+}  // namespace tervalon
