@@ -1,21 +1,34 @@
-// tervalon-cli import show
+// tervalon-cli import: show an import, list the importers, import a file into a project
 #include <iostream>
+#include <set>
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
+#include "core/imports/importer.h"
+#include "core/model/doc_types.h"
 #include "core/model/import_data.h"
+#include "core/model/project_file.h"
 #include "core/platform/prompter.h"
 
 namespace tervalon::cli {
 namespace {
 
-constexpr const char* kHelp =
-    "Usage:\n"
+constexpr const char* kShowHelp =
     "  tervalon-cli import show [--text] <file.sim>\n"
     "      Prints the import's name, parent, instrument and multiplexer mode, the number of\n"
     "      readings (valid, invalid, not set) and its block headers. With --text the readings\n"
     "      follow as text, one per line: the value with two decimals, X for an invalid reading,\n"
     "      an empty line for a reading not set.\n";
+constexpr const char* kFormatsHelp =
+    "  tervalon-cli import formats\n"
+    "      Lists every format an import reads, with its options.\n";
+constexpr const char* kFileHelp =
+    "  tervalon-cli import file <format> <file> <project.spr> [--name N] [options]\n"
+    "      Reads the file with the format's importer (see import formats) and enters what it makes\n"
+    "      into the project, as the desktop program's \"Import From File\" does; prints the\n"
+    "      documents made. A file the importer refuses makes nothing.\n";
+
+const std::string kHelp = std::string("Usage:\n") + kShowHelp + kFormatsHelp + kFileHelp;
 
 constexpr std::string_view kReadFailed = "Error reading Import Data";
 
@@ -36,12 +49,12 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
     } else if (path.empty() && !a.empty() && a[0] != '-') {
       path = a;
     } else {
-      err << kHelp;
+      err << kShowHelp;
       return kUsage;
     }
   }
   if (path.empty()) {
-    err << kHelp;
+    err << kShowHelp;
     return kUsage;
   }
   StreamPrompter prompter(err);
@@ -78,11 +91,136 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  return RunSubcommands("import", args, out, err, kHelp, {{"show", kHelp, Show}});
+int Formats(const Args& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    err << kFormatsHelp;
+    return kUsage;
+  }
+  out << ImportFormatsHelp();
+  return 0;
 }
 
-const CliCommand kImportCommand("import", "show a data import (.sim)", Run);
+// "<message>: <file>: <cause>", the cause without the file when the reader put it first.
+void ShowImportFailure(std::ostream& err, const ImportFailure& failure, const std::filesystem::path& file) {
+  if (failure.message.empty()) return;
+  std::string_view cause = failure.detail;
+  for (const std::string& prefix : {file.string() + ": ", file.filename().string() + ": "}) {
+    if (cause.starts_with(prefix)) {
+      cause.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  err << failure.message << ": " << file.string();
+  if (!cause.empty()) err << ": " << cause;
+  err << "\n";
+  if (!failure.general.empty()) err << failure.general << "\n";
+}
+
+int File(const Args& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  CommandArgs options;
+  std::set<std::string> seen;
+  const ImporterInfo* importer = nullptr;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!a.starts_with("--")) {
+      positional.push_back(a);
+      if (positional.size() == 1 && !(importer = FindImporter(a))) {
+        err << "tervalon-cli import file: unknown format '" << a << "'; the formats are:";
+        for (const ImporterInfo* info : ImporterTable()) err << " " << info->cli_name;
+        err << "\n";
+        return kUsage;
+      }
+      continue;
+    }
+    if (!importer) {
+      err << kFileHelp;
+      return kUsage;
+    }
+    const CommandOption* option = nullptr;
+    static constexpr CommandOption kNameOption{"--name", "N", "the new document's name"};
+    if (a == kNameOption.name) option = &kNameOption;
+    for (const CommandOption& o : importer->options)
+      if (a == o.name) option = &o;
+    if (!option) {
+      err << "tervalon-cli import file " << importer->cli_name << ": unknown option " << a
+          << " (see tervalon-cli import formats)\n";
+      return kUsage;
+    }
+    if (!seen.insert(a).second) {
+      err << "tervalon-cli import file " << importer->cli_name << ": " << a << " is given twice\n";
+      return kUsage;
+    }
+    std::string value;
+    if (!option->argument.empty()) {
+      if (i + 1 >= args.size()) {
+        err << "tervalon-cli import file " << importer->cli_name << ": " << a << " needs a value (" << option->argument
+            << ")\n";
+        return kUsage;
+      }
+      value = args[++i];
+    }
+    options.emplace_back(a, value);
+  }
+  if (positional.size() != 3) {
+    err << kFileHelp;
+    return kUsage;
+  }
+  {
+    // A mode that does not exist is a wrong command line, not a bad file.
+    DummyRule rule;
+    ImportFailure bad;
+    if (!TakeDummyRule(options, rule, bad)) {
+      err << "tervalon-cli import file " << importer->cli_name << ": " << bad.detail << "\n";
+      return kUsage;
+    }
+  }
+  const std::filesystem::path file = positional[1];
+  const std::filesystem::path project_path = positional[2];
+
+  StreamPrompter prompter(err);
+  ProjectFile project(prompter);
+  if (!project.OpenProject(project_path)) {
+    if (!prompter.Shown()) err << "Cannot open project: " << project_path.string() << "\n";
+    return kFailed;
+  }
+  const ImportContext context{project, ImportRangeOf(project)};
+  ImportOutput made_out;
+  ImportFailure failure;
+  if (!importer->read(file, options, context, made_out, failure)) {
+    ShowImportFailure(err, failure, file);
+    return kFailed;
+  }
+  std::vector<std::string> made;
+  if (!CommitImport(project, made_out, made, failure)) {
+    ShowImportFailure(err, failure, file);
+    return kFailed;
+  }
+  for (const std::string& name : made) {
+    const DocList* entry = project.FindEntry(name);
+    if (!entry) continue;
+    const DocTypeInfo* type = DocTypeByCode(entry->type);
+    out << "Made " << name << " (" << (type ? type->type_name : "document") << "): " << entry->path.string();
+    if (entry->type == kGeoData) {
+      out << ", " << entry->grid_width << " x " << entry->grid_height << " cells at " << entry->read_per_h_unit << " x "
+          << entry->read_per_v_unit << " readings per metre";
+    }
+    out << "\n";
+  }
+  return 0;
+}
+
+int Run(const Args& args, std::ostream& out, std::ostream& err) {
+  return RunSubcommands("import", args, out, err, kHelp,
+                        {
+                            {"show", kShowHelp, Show},
+                            {"formats", kFormatsHelp, Formats},
+                            {"file", kFileHelp, File},
+                        });
+}
+
+const CliCommand kImportCommand("import", "show an import (.sim), list the importers, import a file into a project",
+                                Run);
 
 }  // namespace
 }  // namespace tervalon::cli

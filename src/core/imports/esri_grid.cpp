@@ -36,6 +36,8 @@ bool StartsNoCase(std::string_view text, std::string_view key) {
 std::optional<std::string_view> ValueAfter(std::string_view line, size_t keyword_length) {
   std::string_view rest = line.substr(keyword_length);
   if (rest.empty() || (rest[0] != ' ' && rest[0] != '\t')) return std::nullopt;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
   return rest;
 }
 
@@ -209,9 +211,8 @@ class EsriReader {
     }
     if (i != count) {
       return Fail(failure_, kEsriDataSizeMessage,
-                  file_ + ": " + std::to_string(i / columns_) + " full rows of " + std::to_string(columns_) +
-                      " values and " + std::to_string(i % columns_) + " more, " + std::to_string(rows_) +
-                      " rows expected");
+                  file_ + ": " + std::to_string(i) + " values for " + std::to_string(columns_) + " x " +
+                      std::to_string(rows_) + " cells");
     }
     return true;
   }

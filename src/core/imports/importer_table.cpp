@@ -14,6 +14,8 @@ namespace tervalon {
 
 std::span<const ImporterInfo* const> ImporterTable() {
   // Menu order: Geoplot, Easy XYZ, EPE, TerraSurveyor, Surfer, Frobisher, ESRI, traverse data.
+  // One row a format, kept so by hand.
+  // clang-format off
   static const ImporterInfo* const table[] = {
       &GeoplotImporter(),
       &XyzImporter(),
@@ -24,6 +26,7 @@ std::span<const ImporterInfo* const> ImporterTable() {
       &EsriImporter(),
       &TraverseImporter(),
   };
+  // clang-format on
   return table;
 }
 

@@ -133,7 +133,7 @@ class SurferReader {
     }
     if (!NextHeaderLine(general, line)) return false;
     if (!Numbers(line, n, 2)) return Fail(failure_, general, At() + "zlo and zhi expected");
-    scale_ = SurferZScale(n[1], context_.range.high);
+    scale_ = SurferZScale(n[0], n[1], context_.range);
     return true;
   }
 
@@ -176,8 +176,8 @@ class SurferReader {
     }
     if (i != count) {
       return Fail(failure_, kSurferDataSizeMessage,
-                  file_ + ": " + std::to_string(i) + " values, " + std::to_string(width) + " x " +
-                      std::to_string(height) + " expected");
+                  file_ + ": " + std::to_string(i) + " values for " + std::to_string(width) + " x " +
+                      std::to_string(height) + " nodes");
     }
     return true;
   }
@@ -205,9 +205,9 @@ constexpr std::array<CommandOption, 1> kSurferOptions{kDummyOption};
 
 }  // namespace
 
-double SurferZScale(double zhi, int32_t range_high) {
+double SurferZScale(double zlo, double zhi, const ImportRange& range) {
   const double top = std::floor(zhi);
-  const long double high = 100.0L * range_high;
+  const long double high = 100.0L * range.high;
   // Below a whole unit (and for a range that ends at or below zero) there is no power of ten to
   // look for: the values stay as they are.
   if (!(top >= 1) || !std::isfinite(top) || high <= 0) return 1;
@@ -220,6 +220,12 @@ double SurferZScale(double zhi, int32_t range_high) {
   while (b > high) {
     b = std::floor(b / 10);
     scale /= 10;
+  }
+  // Scaling up must not carry the lowest values out of the range.
+  const double bottom = std::floor(zlo);
+  if (std::isfinite(bottom)) {
+    const long double low = 100.0L * range.low;
+    while (scale > 1 && static_cast<long double>(bottom) * 100 * scale < low) scale /= 10;
   }
   return static_cast<double>(scale);
 }

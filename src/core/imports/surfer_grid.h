@@ -18,9 +18,11 @@ inline constexpr std::string_view kSurferGeneralMessage = "Error Processing Surf
 
 inline constexpr size_t kSurferMaxHeaderLine = 299;
 
-// How the z range scales the values: 1 until zhi reaches a whole unit, else the power of ten that
-// brings floor(zhi) x 100 closest below 100 x `range_high`. Always ends.
-double SurferZScale(double zhi, int32_t range_high);
+// How the z range scales the values: the power of ten that brings floor(zhi) x 100 closest below
+// 100 x the range's high end, made smaller again while it would push floor(zlo) below the low end
+// (a scale that turns readings into dummies); 1 when zhi is below a whole unit or the range ends at
+// or below zero. Always ends.
+double SurferZScale(double zlo, double zhi, const ImportRange& range);
 
 // How one axis of `nodes` nodes from `lo` to `hi` maps onto cells: `readings_per_metre` and the
 // cells (always every node). False when no readings per metre of 1, 2, 4, 8, 16 fits.
