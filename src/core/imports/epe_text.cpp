@@ -7,6 +7,7 @@
 
 #include "core/imports/grid_text_reader.h"
 #include "core/model/project_file.h"
+#include "core/model/read_error.h"
 
 namespace tervalon {
 
@@ -80,8 +81,8 @@ void SetFailure(ImportFailure& failure, std::string_view message, std::string de
   failure.detail = std::move(detail);
 }
 
-std::string FileDetail(const std::filesystem::path& file, const std::string& cause) {
-  return file.filename().string() + ": " + cause;
+std::string FileDetail(const std::filesystem::path& file, std::string cause, size_t line = 0) {
+  return ReadErrorDetail(file, ReadError{line, std::move(cause)});
 }
 
 bool ParseWhole(const std::string& text, int32_t& value) {
@@ -176,8 +177,7 @@ bool SurveyEpeFile(const std::filesystem::path& file, EpeSurvey& survey, ImportF
       return true;
     });
     if (raw) {
-      SetFailure(failure, kEpeRawValuesMessage,
-                 FileDetail(file, "line " + std::to_string(reader.LineNumber()) + ": a value of 20001 or more"));
+      SetFailure(failure, kEpeRawValuesMessage, FileDetail(file, "a value of 20001 or more", reader.LineNumber()));
       return false;
     }
     // A counted line holds at least its marker, so the file's size bounds the count.

@@ -10,6 +10,7 @@
 
 #include "core/imports/grid_text_reader.h"
 #include "core/model/grid_limits.h"
+#include "core/model/read_error.h"
 
 namespace tervalon {
 
@@ -138,8 +139,7 @@ class Reader {
   bool Fail(const std::string& cause, bool at_line = false) {
     failure_.message = std::string(kTerraSurveyorErrorMessage);
     failure_.general.clear();
-    failure_.detail =
-        file_.filename().string() + ": " + (at_line ? "line " + std::to_string(line_number_) + ": " + cause : cause);
+    failure_.detail = ReadErrorDetail(file_, ReadError{at_line ? line_number_ : 0, cause});
     return false;
   }
   bool FailAt(const std::string& cause) { return Fail(cause, true); }
