@@ -330,6 +330,18 @@ bool RunMultiplexorSplit(ProjectFile& project, const ImportData& source, const M
   return true;
 }
 
+// ---------------------------------------------------------------- the import's summary
+
+std::string ImportSummaryText(const ImportData& data, const InstrumentRecord& grid_defaults) {
+  int64_t grids = data.HeaderCount();
+  if (grids == 0) {
+    const int64_t per_grid = int64_t{grid_defaults.default_grid_height} * grid_defaults.default_grid_width;
+    grids = per_grid > 0 ? data.ReadingCount() / per_grid : 0;
+  }
+  return std::to_string(data.ReadingCount()) + " Imported Values (" + std::to_string(grids) + " grid" +
+         (grids == 1 ? "" : "s") + ")";
+}
+
 // ---------------------------------------------------------------- the order as text
 
 bool ParseOrderText(std::string_view text, DataOrder& order) {

@@ -20,6 +20,7 @@ namespace tervalon {
 
 class ProjectFile;
 class Prompter;
+struct InstrumentRecord;
 
 inline constexpr std::string_view kSplitReadMessage = "Error reading import file";
 inline constexpr std::string_view kSplitCreateMessage = "Error creating new file";
@@ -130,6 +131,13 @@ bool BuildMultiplexorImport(const ImportData& source, const MultiplexorChoice& c
 // Builds the new import and commits it (written and entered, or nothing).
 bool RunMultiplexorSplit(ProjectFile& project, const ImportData& source, const MultiplexorChoice& choice,
                          ImportFailure& failure);
+
+// ---------------------------------------------------------------- the import's summary
+
+// The import view's first line, "%d Imported Values (%d grid%s)": the readings and the grids,
+// which are the headers, or without headers the readings over the cells of the default grid
+// size's metres (0 when that size is nothing).
+std::string ImportSummaryText(const ImportData& data, const InstrumentRecord& grid_defaults);
 
 // ---------------------------------------------------------------- the order as text
 

@@ -10,6 +10,7 @@
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "gui/app/main_frame.h"
+#include "gui/imports/import_commands.h"
 
 namespace tervalon::gui {
 
@@ -162,6 +163,9 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
         add("Delete File", del);
         break;
       case kImport:
+        menu->setObjectName("ProjectBar Import Popup");
+        add("Create Data Grids", [this, text] { CreateDataGrids(frame_, text); });
+        add("Export To Text File", [this, text] { ExportImportText(frame_, text); });
         add("Rename File", rename);
         break;
       default:

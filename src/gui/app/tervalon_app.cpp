@@ -13,6 +13,7 @@
 #include "core/platform/settings_store.h"
 #include "gui/app/child_frame.h"
 #include "gui/app/doc_template.h"
+#include "gui/imports/import_doc.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/project_bar.h"
 #include "gui/display/main_view_doc.h"
@@ -77,6 +78,7 @@ void CTervalonApp::RegisterTemplates() {
   templates_.push_back(std::make_unique<CDocTemplate>(kMap, *this, [] { return std::make_unique<CMapDoc>(); }));
   templates_.push_back(
       std::make_unique<CDocTemplate>(kMainView, *this, [] { return std::make_unique<CMainViewDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kImport, *this, [] { return std::make_unique<CImportDoc>(); }));
 }
 
 void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) {

@@ -1,0 +1,101 @@
+#include "gui/imports/import_commands.h"
+
+#include <QFileDialog>
+#include <sstream>
+
+#include "core/imports/import_split.h"
+#include "core/model/doc_types.h"
+#include "core/model/project_file.h"
+#include "core/model/read_error.h"
+#include "core/model/safe_file_writer.h"
+#include "core/platform/prompter.h"
+#include "gui/app/dialogs/data_order_dlg.h"
+#include "gui/app/main_frame.h"
+#include "gui/imports/multiplexor_split_dlg.h"
+#include "gui/imports/split_prefix_dlg.h"
+#include "gui/platform/qt_prompter.h"
+
+namespace tervalon::gui {
+
+namespace {
+
+// Reads the import's file; shows `message` with the file and the cause when that fails.
+bool ReadImport(const DocList& entry, ImportData& data, std::string_view message) {
+  RecordingPrompter quiet;  // the reader's own words are replaced by the command's
+  ReadError error;
+  if (ReadImportFile(entry.path, data, quiet, nullptr, &error)) return true;
+  AppPrompter().Message(message, quiet.Entries().empty() ? ReadErrorDetail(entry.path, error) : quiet.LastDetail());
+  return false;
+}
+
+void ShowFailure(const ImportFailure& failure) {
+  AppPrompter().Message(failure.message, failure.detail);
+}
+
+}  // namespace
+
+void CreateDataGrids(CMainFrame& frame, const QString& name) {
+  ProjectFile& project = frame.Project();
+  const DocList* entry = project.FindEntry(name.toStdString());
+  if (!entry || entry->type != kImport) return;
+  const DocList import_entry = *entry;
+  ImportData data;
+  if (!ReadImport(import_entry, data, kSplitReadMessage)) return;
+
+  if (IsMultiDepthMode(data.MultiplexerMode())) {
+    CMultiplexorSplitDlg dlg(project, MultiplexorSetupFor(data), &frame);
+    if (dlg.exec() != QDialog::Accepted) return;
+    ImportFailure failure;
+    if (!RunMultiplexorSplit(project, data, dlg.Choice(), failure)) {
+      ShowFailure(failure);
+      return;
+    }
+    frame.RebuildTree();
+    return;
+  }
+
+  CSplitPrefixDlg prefix(&frame);
+  if (prefix.exec() != QDialog::Accepted) return;
+  // The split reads the file afresh, as it would when run straight after a download.
+  if (!ReadImport(import_entry, data, kSplitReadMessage)) return;
+  const SplitOrderPreset preset = SplitOrderPresetFor(data);
+  DataOrder order = preset.order;
+  if (preset.show_selector) {
+    CDataOrderDlg selector(preset.order, preset.sensors, preset.fixed_pattern, &frame);
+    if (selector.exec() != QDialog::Accepted) return;
+    order = selector.Order();
+  }
+  std::vector<std::string> made;
+  ImportFailure failure;
+  if (!RunOrdinarySplit(project, data, prefix.Prefix(), order, made, failure)) {
+    ShowFailure(failure);
+    return;
+  }
+  frame.RebuildTree();
+  AppPrompter().Message(GridsCreatedMessage(static_cast<int>(made.size())));
+}
+
+void ExportImportText(CMainFrame& frame, const QString& name) {
+  ProjectFile& project = frame.Project();
+  const DocList* entry = project.FindEntry(name.toStdString());
+  if (!entry || entry->type != kImport) return;
+  ImportData data;
+  if (!ReadImport(*entry, data, "Error reading import data")) return;
+  const QString start = QString::fromStdString((project.Directory() / (entry->name + ".txt")).string());
+  QFileDialog dlg(&frame, "Save As", start, "Text Files (*.txt);;All Files (*.*)");
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setDefaultSuffix("txt");
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  const std::filesystem::path path = dlg.selectedFiles().first().toStdString();
+  std::ostringstream text;
+  WriteReadingsAsText(data, text);
+  SafeFileWriter writer;
+  // A file that could not be written is said so, never reported as exported.
+  if (!writer.Open(path) || !writer.Write(text.str()) || !writer.Commit()) {
+    AppPrompter().Message("Error writing the export file", path.string() + ": " + writer.ErrorText());
+    return;
+  }
+  AppPrompter().Message("Data Exported To " + path.string());
+}
+
+}  // namespace tervalon::gui
