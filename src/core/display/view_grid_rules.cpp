@@ -1,8 +1,10 @@
 #include "core/display/view_grid_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "core/display/view_layout.h"
 #include "core/exports/world_file.h"
 
 namespace tervalon {
@@ -51,6 +53,31 @@ std::string_view CheckNorthAngle(int degrees) {
 
 bool IsReadingsPerMetre(int readings) {
   return readings == 1 || readings == 2 || readings == 4 || readings == 8 || readings == 16 || readings == 32;
+}
+
+bool PhysicalPosition(const DisplaySettingsFields& s, int width, int height, int rx, int ry, int column, int row,
+                      GroundPosition& out) {
+  if (!s.physical_grid_active) return false;
+  rx = std::max(rx, 1);
+  ry = std::max(ry, 1);
+  const int gw = width / rx, gh = height / ry;
+  if (gw == 0 || gh == 0) return false;  // the steps per metre would divide by zero
+  const PhysicalCorner &tl = s.top_left, &tr = s.top_right, &bl = s.bottom_left, &br = s.bottom_right;
+  const double dnx = ((tr.northing - tl.northing) + (br.northing - bl.northing)) / 2 / gw;
+  const double dex = ((tr.easting - tl.easting) + (br.easting - bl.easting)) / 2 / gw;
+  const double dny = ((br.northing - tr.northing) + (bl.northing - tl.northing)) / 2 / gh;
+  const double dey = ((br.easting - tr.easting) + (bl.easting - tl.easting)) / 2 / gh;
+  const double h = static_cast<double>(column) / rx, v = static_cast<double>(row) / ry;
+  out.northing = tl.northing + h * dnx + v * dny;
+  out.easting = tl.easting + h * dex + v * dey;
+  return true;
+}
+
+std::string PhysicalStatusText(const DisplaySettingsFields& s, int width, int height, int rx, int ry, int column,
+                               int row) {
+  GroundPosition p;
+  if (!PhysicalPosition(s, width, height, rx, ry, column, row, p)) return {};
+  return "  Physical Grid: " + FormatFixed(p.northing, 6) + " N " + FormatFixed(p.easting, 6) + " E";
 }
 
 std::string FormatCoordinateField(double value) {

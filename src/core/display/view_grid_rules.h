@@ -5,6 +5,7 @@
 // every check passed.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/model/display_settings.h"
@@ -42,6 +43,21 @@ void ApplyPhysicalGrid(const PhysicalGridInput& in, DisplaySettingsFields& s);
 // "Image Properties": north 0 to 359 degrees; readings per metre 1, 2, 4, 8, 16 or 32.
 std::string_view CheckNorthAngle(int degrees);
 bool IsReadingsPerMetre(int readings);
+
+// The ground position of the top-left corner of cell (column, row) of a W x H grid at rx, ry
+// adjusted readings per metre, from the physical corners: the edges' mean steps per whole metre
+// (gw = W / rx and gh = H / ry, integer divisions) from TL. False, and nothing given, when
+// PHYSICALGRID_ACTIVE is clear or the grid is less than one metre wide or high (gw or gh 0).
+struct GroundPosition {
+  double northing = 0;
+  double easting = 0;
+};
+bool PhysicalPosition(const DisplaySettingsFields& s, int width, int height, int rx, int ry, int column, int row,
+                      GroundPosition& out);
+// "  Physical Grid: %Lf N %Lf E" (six decimals) for the status bar; empty when PhysicalPosition is
+// false.
+std::string PhysicalStatusText(const DisplaySettingsFields& s, int width, int height, int rx, int ry, int column,
+                               int row);
 
 // The text of a coordinate in the dialog: "%.20Lf" stripped of trailing zeros, and of the point
 // when no digit remains after it.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/display/colour_mapping.h"
+#include "core/display/view_grid_rules.h"
 #include "core/model/options_block.h"
 #include "gui/display/view_doc.h"
 #include "gui/platform/qt_prompter.h"
@@ -341,7 +342,13 @@ void CMainViewView::wheelEvent(QWheelEvent* event) {
 }
 
 void CMainViewView::ShowStatus(QPoint p) {
-  status_ = QString::fromStdString(tervalon::StatusText(Layout(), doc_->Grid(), selection_.Selection(), p.x(), p.y()));
+  const ViewLayout layout = Layout();
+  const CellHit hit = layout.CellAt(p.x(), p.y());
+  const GridShape& g = layout.Shape();
+  const std::string physical =
+      PhysicalStatusText(doc_->Settings(), g.width, g.height, g.read_h_adj, g.read_v_adj, hit.column, hit.row);
+  status_ = QString::fromStdString(
+      tervalon::StatusText(layout, doc_->Grid(), selection_.Selection(), p.x(), p.y(), physical));
   emit StatusTextChanged(status_);
 }
 
