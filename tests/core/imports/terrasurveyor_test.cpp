@@ -92,6 +92,25 @@ TEST_F(TerraSurveyorTest, LineEndsOfEveryKindAndIndentedLinesReadTheSame) {
   }
 }
 
+TEST_F(TerraSurveyorTest, OneReadingAndTheEdgesOfTheValidRange) {
+  ASSERT_TRUE(ReadText("one.xcp",
+                       "<GridInfo TraverseSep=\"1\" IntervalSep=\"1\" Dummy=\"2047.5\"/>\n"
+                       "<CompData Cols=\"1\" Rows=\"1\">\n<Row>-3000</Row>\n</Composite>\n"))
+      << failure.detail;
+  EXPECT_EQ(out.grids.at(0).grid.Width(), 1);
+  EXPECT_EQ(out.grids.at(0).grid.Height(), 1);
+  EXPECT_EQ(Cell(0, 0), (CellValue{kCellValid, -300000}));
+  // One row; the project's range is -3000 to 3000, so 3000.01 is a dummy.
+  ASSERT_TRUE(ReadText("row.xcp",
+                       "<GridInfo TraverseSep=\"1\" IntervalSep=\"1\" Dummy=\"2047.5\"/>\n"
+                       "<CompData Cols=\"3\" Rows=\"1\">\n<Row>3000 3000.01 -3000.01</Row>\n"
+                       "</Composite>\n"))
+      << failure.detail;
+  EXPECT_EQ(Cell(0, 0), (CellValue{kCellValid, 300000}));
+  EXPECT_EQ(Cell(1, 0).state, kCellInvalid);
+  EXPECT_EQ(Cell(2, 0).state, kCellInvalid);
+}
+
 TEST_F(TerraSurveyorTest, DummyTextsMatchInHundredths) {
   struct Case {
     std::string text;
