@@ -122,9 +122,9 @@ TEST_F(EpeTest, BadFilesGiveTheirMessages) {
       {ImportProject::Fixture("epe/no_lines.txt"), std::string(kEpeNoLinesMessage), ""},
       {ImportProject::Fixture("epe/empty.txt"), std::string(kEpeNoLinesMessage), ""},
       {ImportProject::Fixture("epe/missing.txt"), std::string(kEpeReadErrorMessage), "does not exist"},
-      {Write("long.txt", "1,aaa\n" + std::string(2000, '1') + ",aaa\n"), std::string(kEpeReadErrorMessage),
+      {ImportProject::Fixture("../hostile/epe_long_line.txt"), std::string(kEpeReadErrorMessage),
        "line 2: longer than 1999 characters"},
-      {Write("nul.txt", std::string("1,aaa\n2,\0,aaa\n", 14)), std::string(kEpeReadErrorMessage), "line 2: not text"},
+      {ImportProject::Fixture("../hostile/epe_binary.txt"), std::string(kEpeReadErrorMessage), "line 2: not text"},
       {Write("minus.txt", "1,-20001,aaa\n"), std::string(kEpeRawValuesMessage), ""},
   };
   for (const Case& c : cases) {

@@ -191,17 +191,13 @@ TEST_F(TerraSurveyorTest, BadFilesAreRefusedWithTheirCause) {
        "</Composite>\n",
        "not whole metres"},
       // A short file claiming a huge grid: refused before anything is allocated for it.
-      {"q.xgd",
-       "<Grid ver=\"1\">\n<GridInfo TraverseLen=\"8000\" IntervalLen=\"8000\" TraverseSep=\"1\" IntervalSep=\"1\" "
-       "Dummy=\"0\"/>\n",
-       "more than the file's"},
+      {"", "../hostile/terrasurveyor_huge_claim.xgd", "more than the file's"},
       {"r.xgd",
        "<Grid ver=\"1\">\n<GridInfo TraverseLen=\"40000\" IntervalLen=\"1\" TraverseSep=\"1\" IntervalSep=\"1\" "
        "Dummy=\"0\"/>\n",
        "larger than a grid can be"},
-      {"s.xgd", kGridHead + std::string(10000, ' ') + "\n" + kGridTail, "line 4: longer than 9999 characters"},
-      {"t.xgd", kGridHead + "<XYV X=\"0\"" + std::string(1, '\0') + " Y=\"0\" V=\"1\"/>\n" + kGridTail,
-       "line 4: not text"},
+      {"", "../hostile/terrasurveyor_long_line.xgd", "line 4: longer than 9999 characters"},
+      {"", "../hostile/terrasurveyor_binary.xgd", "line 4: not text"},
       {"", "terrasurveyor/missing.xgd", "does not exist"},
   };
   for (const Case& c : cases) {
