@@ -88,6 +88,8 @@ TEST_F(EpeTest, TheSurveyCountsMarkedLinesAndTheirNumbers) {
       {"1,2,x3,aaa\n", 1, 2},
       {"12 13,14,aaa\n", 1, 2},
       {"1,2,3\naaa\n", 1, 0},
+      // CR and CR LF line ends, and a last line without one.
+      {"1,2,aaa\r3,aaa\r\n4,5,6,aaa", 3, 6},
   };
   for (const Case& c : cases) {
     EpeSurvey survey;
