@@ -92,10 +92,11 @@ void CEpeImportDlg::UpdateExpected() {
 void CEpeImportDlg::accept() {
   const EpeLayout layout = Layout();
   if (const std::string_view refusal = CheckEpeLayout(layout, survey_); !refusal.empty()) {
+    // The field to put right: the one the check names, the line's length for too many readings.
     QWidget* field = lines_per_grid_;
-    if (layout.line_length < 1) {
+    if (refusal == kEpeBadLineLengthMessage || refusal == kEpeTooManyReadingsMessage) {
       field = line_length_;
-    } else if (layout.readings_per_metre < 1) {
+    } else if (refusal == kEpeBadReadingsMessage) {
       field = readings_per_metre_;
     }
     Refuse(refusal, field);
