@@ -496,6 +496,7 @@ TEST(FilterQuestionDlg, Answers) {
       {"resample", [](CFilterQuestionDlg* d) { QTest::mouseClick(d->ResampleBackButton(), Qt::LeftButton); }, false},
       {"cancel key", [](CFilterQuestionDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
       {"enter", [](CFilterQuestionDlg* d) { QTest::keyClick(d, Qt::Key_Return); }, false},
+      {"closed by the window system", [](CFilterQuestionDlg* d) { d->close(); }, false},
   };
   for (const Case& c : cases) {
     const WhenShown<CFilterQuestionDlg> answer([&c](CFilterQuestionDlg* d) {
