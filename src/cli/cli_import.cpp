@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
+#include "cli/cli_import_split.h"
 #include "core/imports/importer.h"
 #include "core/model/doc_types.h"
 #include "core/model/import_data.h"
@@ -28,7 +29,11 @@ constexpr const char* kFileHelp =
     "      into the project, as the desktop program's \"Import From File\" does; prints the\n"
     "      documents made. A file the importer refuses makes nothing.\n";
 
-const std::string kHelp = std::string("Usage:\n") + kShowHelp + kFormatsHelp + kFileHelp;
+constexpr const char* kSplitSummary =
+    "  tervalon-cli import split <file.sim> <project.spr> [options]\n"
+    "      Cuts the import into data grids of the project (see import split --help).\n";
+
+const std::string kHelp = std::string("Usage:\n") + kShowHelp + kFormatsHelp + kFileHelp + kSplitSummary;
 
 constexpr std::string_view kReadFailed = "Error reading Import Data";
 
@@ -216,6 +221,7 @@ int Run(const Args& args, std::ostream& out, std::ostream& err) {
                             {"show", kShowHelp, Show},
                             {"formats", kFormatsHelp, Formats},
                             {"file", kFileHelp, File},
+                            {"split", kImportSplitHelp, ImportSplit},
                         });
 }
 
