@@ -1,7 +1,6 @@
 #include "core/imports/epe_text.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <vector>
 
@@ -15,6 +14,14 @@ namespace {
 
 // Which marker the survey lines carry; the first counted line decides.
 enum class Marker { kNone, kAaa, kRow };
+
+// ASCII only: the C library's classes follow the user's locale, which the desktop program sets.
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool Contains(std::string_view line, std::string_view what) {
   return line.find(what) != std::string_view::npos;
@@ -41,10 +48,6 @@ bool IsSurveyLine(std::string_view line, Marker& marker) {
   return false;
 }
 
-struct EpeNumber {
-  int64_t value;  // saturated at kEpeRawValue in magnitude
-};
-
 // Calls `take(value)` for each number before the first letter of the line: a number starts at a
 // digit (a '-' straight before it gives its sign), is read as a whole number, and the next one
 // is looked for after the next comma. `take` gives false to stop.
@@ -52,18 +55,18 @@ template <typename Take>
 void ForEachNumber(std::string_view line, Take take) {
   size_t stop = line.size();
   for (size_t i = 0; i < line.size(); ++i) {
-    if (std::isalpha(static_cast<unsigned char>(line[i]))) {
+    if (IsLetter(line[i])) {
       stop = i;
       break;
     }
   }
   size_t i = 0;
   while (i < stop) {
-    while (i < stop && !std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < stop && !IsDigit(line[i])) ++i;
     if (i >= stop) return;
     const bool negative = i > 0 && line[i - 1] == '-';
     int64_t v = 0;
-    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+    while (i < line.size() && IsDigit(line[i])) {
       if (v < kEpeRawValue) v = v * 10 + (line[i] - '0');
       ++i;
     }

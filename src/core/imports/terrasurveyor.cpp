@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -37,8 +36,12 @@ bool Begins(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
 }
 
+// ASCII only: the C library's classes follow the user's locale, which the desktop program sets.
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == ':' || c == '-';
 }
 
 // The quoted value of attribute `name` (name="value" or name='value'), or none.
@@ -281,7 +284,7 @@ class Reader {
       rest = rest.substr(stop);
       // Every piece is a column: skipping one would move every reading after it.
       const char c = piece.front();
-      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != 'D')
+      if (!IsDigit(c) && c != '-' && c != '.' && c != 'D')
         return FailAt("\"" + std::string(piece.substr(0, 20)) + "\" is not a reading");
       if (column >= grid.Width())
         return FailAt("more readings than the " + std::to_string(grid.Width()) + " columns of <CompData>");
@@ -303,7 +306,8 @@ class Reader {
 
 std::string LowerExtension(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return ext;
 }
 
