@@ -51,10 +51,6 @@ std::string_view CheckNorthAngle(int degrees) {
   return degrees >= 0 && degrees <= 359 ? std::string_view{} : kInvalidNorthAngleMessage;
 }
 
-bool IsReadingsPerMetre(int readings) {
-  return readings == 1 || readings == 2 || readings == 4 || readings == 8 || readings == 16 || readings == 32;
-}
-
 bool PhysicalPosition(const DisplaySettingsFields& s, int width, int height, int rx, int ry, int column, int row,
                       GroundPosition& out) {
   if (!s.physical_grid_active) return false;

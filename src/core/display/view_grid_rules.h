@@ -40,9 +40,9 @@ std::string_view CheckPhysicalGridInput(const PhysicalGridInput& in);
 // `active`; the eight coordinates are taken, or all become 0 when the grid is not active.
 void ApplyPhysicalGrid(const PhysicalGridInput& in, DisplaySettingsFields& s);
 
-// "Image Properties": north 0 to 359 degrees; readings per metre 1, 2, 4, 8, 16 or 32.
+// "Image Properties": north 0 to 359 degrees; each readings per metre IsReadingsPerMetre
+// (dialog_rules.h).
 std::string_view CheckNorthAngle(int degrees);
-bool IsReadingsPerMetre(int readings);
 
 // The ground position of the top-left corner of cell (column, row) of a W x H grid at rx, ry
 // adjusted readings per metre, from the physical corners: the edges' mean steps per whole metre

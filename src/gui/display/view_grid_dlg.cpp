@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/app/dialog_rules.h"
 #include "core/display/view_grid_rules.h"
 #include "core/model/data_grid.h"
 #include "core/model/display_settings.h"
