@@ -39,7 +39,7 @@
 #include "gui/filters/geo_mean_dlg.h"
 #include "gui/filters/progress_dlg.h"
 #include "gui/gridedit/value_edit_box.h"
-#include "support/gui_fixture.h"
+#include "support/grid_view_fixture.h"
 
 namespace tervalon::gui {
 namespace {
@@ -443,37 +443,14 @@ TEST_F(FilterDemoTest, TheHelpPageListsEveryFilterOfTheTable) {
 
 constexpr int kCell = 6;
 
-class FilterGridTest : public GuiTest {
+class FilterGridTest : public test::GridViewTest {
  protected:
   ~FilterGridTest() override { TheFilterProgress().SetStepHook(nullptr); }
-  // A project with a `w` x `h` grid of `rx` x `ry` readings per metre holding x + 10 y (and a few
-  // larger values), and its main view at magnification 6 with display grid squares of 20 x 20.
+  // A `w` x `h` grid of `rx` x `ry` readings per metre (varied values) and its view at
+  // magnification 6 with display grid squares of 20 x 20.
   void Make(int w, int h, int rx, int ry) {
-    ProjectFile maker(prompter);
-    OptionsBlock options;
-    options.default_display.cell_size = kCell;
-    ASSERT_TRUE(maker.NewProject("Site", kProgramVersion, options, DataDir()));
-    GeoDataFile f;
-    f.name = "S";
-    f.grid.Allocate(w, h, rx, ry);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) f.grid.SetValue(x, y, x * 7 + 10 * y + ((x * y) % 5) * 40, kCellValid);
-    ASSERT_TRUE(f.Write(maker.Path().parent_path() / "S.srd", ""));
-    Start({QString::fromStdString(maker.Path().string())});
-    test::OnNextDialog([](QDialog* dlg) { dlg->accept(); });  // "New File"
-    app->TemplateOf(kMainView)->NewDocument(Frame(), "S");
-    ASSERT_EQ(app->TemplateOf(kMainView)->Documents().size(), 1u);
-    doc = static_cast<CMainViewDoc*>(app->TemplateOf(kMainView)->Documents().back().get());
-    view = qobject_cast<CMainViewView*>(doc->Frame()->View());
-    ASSERT_NE(view, nullptr);
-    doc->Settings().grid_x_width = 20;
-    doc->Settings().grid_y_width = 20;
-    doc->Settings().grid_active = 0;
-    doc->Settings().info_on_screen = 0;
-    doc->SetModifiedFlag(false);
-    emit doc->ContentChanged();
-    doc->Frame()->resize(300, 250);
-    QCoreApplication::processEvents();
+    MakeGridView(
+        w, h, rx, ry, kCell, [](int x, int y) { return x * 7 + 10 * y + ((x * y) % 5) * 40; }, QSize(300, 250));
   }
   QPoint CellCentre(int x, int y) const {
     const ViewLayout l = view->Layout();
@@ -485,9 +462,6 @@ class FilterGridTest : public GuiTest {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ControlModifier, to);
   }
   QAction* Act(const char* text) { return Frame().Action(text); }
-
-  CMainViewDoc* doc = nullptr;
-  CMainViewView* view = nullptr;
 };
 
 struct ResolveCase {

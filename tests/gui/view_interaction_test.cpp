@@ -23,7 +23,7 @@
 #include "gui/display/display_info_dlg.h"
 #include "gui/display/main_view_doc.h"
 #include "gui/display/view_view.h"
-#include "support/gui_fixture.h"
+#include "support/grid_view_fixture.h"
 
 namespace tervalon::gui {
 namespace {
@@ -32,36 +32,13 @@ using test::GuiTest;
 
 constexpr int kCell = 6;
 
-class ViewInteractionTest : public GuiTest {
+class ViewInteractionTest : public test::GridViewTest {
  protected:
   // A project with a 60 x 40 grid at 1 x 1 reading x + 10 y and its main view at magnification 6,
   // display grid squares of 20 x 20 (not shown), no information block.
   void SetUp() override {
-    ProjectFile maker(prompter);
-    OptionsBlock options;
-    options.default_display.cell_size = kCell;
-    ASSERT_TRUE(maker.NewProject("Site", kProgramVersion, options, DataDir()));
-    GeoDataFile f;
-    f.name = "S";
-    f.grid.Allocate(60, 40, 1, 1);
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x) f.grid.SetValue(x, y, x + 10 * y, kCellValid);
-    ASSERT_TRUE(f.Write(maker.Path().parent_path() / "S.srd", ""));
-    Start({QString::fromStdString(maker.Path().string())});
-    AcceptNewFile();
-    app->TemplateOf(kMainView)->NewDocument(Frame(), "S");
-    ASSERT_EQ(app->TemplateOf(kMainView)->Documents().size(), 1u);
-    doc = static_cast<CMainViewDoc*>(app->TemplateOf(kMainView)->Documents().back().get());
-    view = qobject_cast<CMainViewView*>(doc->Frame()->View());
-    ASSERT_NE(view, nullptr);
-    doc->Settings().grid_x_width = 20;
-    doc->Settings().grid_y_width = 20;
-    doc->Settings().grid_active = 0;
-    doc->Settings().info_on_screen = 0;
-    doc->SetModifiedFlag(false);
-    emit doc->ContentChanged();
-    doc->Frame()->resize(500, 400);
-    QCoreApplication::processEvents();
+    MakeGridView(
+        60, 40, 1, 1, kCell, [](int x, int y) { return x + 10 * y; }, QSize(500, 400));
   }
   void AcceptNewFile() {
     test::OnNextDialog([](QDialog* dlg) { dlg->accept(); });
@@ -92,9 +69,6 @@ class ViewInteractionTest : public GuiTest {
     return image;
   }
   QAction* Act(const char* text) { return Frame().Action(text); }
-
-  CMainViewDoc* doc = nullptr;
-  CMainViewView* view = nullptr;
 };
 
 TEST_F(ViewInteractionTest, DrawsDisplayGridGapsTicksAndTheInformationBlock) {
