@@ -294,7 +294,9 @@ std::string FrobisherImportedMessage(int grids) {
 }
 
 bool TakeFrobisherOrder(const CommandArgs& options, DataOrder& order, ImportFailure& failure) {
-  for (const auto& [name, value] : options) {
+  for (const auto& option : options) {
+    const std::string& name = option.first;
+    const std::string& value = option.second;
     if (name == "--zigzag" || name == "--parallel") {
       order.bi_directional = name == "--zigzag";
     } else if (name == "--along") {

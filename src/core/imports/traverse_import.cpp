@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "core/model/grid_limits.h"
@@ -41,9 +42,28 @@ bool IsLineEnd(char c) {
 }
 
 // Reads the whole of a regular file (a FIFO or a device is refused, so this cannot block).
-// With `prefix_only` only the first kLookBytes are read, however large the file.
+// The bytes of a file, not cleared before they are read into.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view View() const { return {data.get(), size}; }
+};
+
+// Reads [from, to) of the file; false on a read error or a file that shrank.
+bool ReadRange(int fd, char* into, uint64_t from, uint64_t to) {
+  while (from < to) {
+    const ssize_t n = ::pread(fd, into + from, static_cast<size_t>(to - from), static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    from += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// Reads the whole of a regular file (a FIFO or a device is refused, so this cannot block); large
+// files are read in parts by several threads. With `prefix_only` only the first kLookBytes.
 constexpr uint64_t kLookBytes = uint64_t{1} << 20;
-bool LoadFile(const std::filesystem::path& file, uint64_t limit, bool prefix_only, std::string& bytes,
+bool LoadFile(const std::filesystem::path& file, uint64_t limit, bool prefix_only, FileBytes& bytes,
               std::string& cause) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -64,17 +84,24 @@ bool LoadFile(const std::filesystem::path& file, uint64_t limit, bool prefix_onl
     cause = "larger than " + std::to_string(limit >> 20) + " MiB";
     return false;
   }
-  bytes.resize(size);
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
+  bytes.data.reset(new char[std::max<uint64_t>(size, 1)]);
+  bytes.size = static_cast<size_t>(size);
+  const unsigned n = static_cast<unsigned>(std::clamp<uint64_t>(size / (8 * kMinPartBytes), 1, kMaxParts));
+  if (n == 1) {
+    ok = ReadRange(fd, bytes.data.get(), 0, size);
+  } else {
+    std::vector<char> done(n, 0);
+    {
+      std::vector<std::jthread> threads;
+      for (unsigned k = 0; k < n; ++k)
+        threads.emplace_back([&, k] { done[k] = ReadRange(fd, bytes.data.get(), size * k / n, size * (k + 1) / n); });
+    }
+    ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
   }
   ::close(fd);
-  if (got < size) {
+  if (!ok) {
     cause = "the file cannot be read";
+    bytes = {};
     return false;
   }
   return true;
@@ -195,6 +222,7 @@ struct Part {
   size_t begin = 0;
   size_t end = 0;
   std::vector<TraverseReading> readings;
+  double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   size_t error_at = std::string::npos;  // offset of the line at fault
   std::string error;
 };
@@ -259,6 +287,14 @@ void ParsePart(std::string_view bytes, TraverseDelimiter d, const Columns& c, co
     const DataPoint point = ConvertReading(wanted[2], rule, range);
     r.value = point.value;
     r.state = point.state;
+    if (part.readings.empty()) {
+      part.min_x = part.max_x = r.x;
+      part.min_y = part.max_y = r.y;
+    }
+    part.min_x = std::min(part.min_x, r.x);
+    part.max_x = std::max(part.max_x, r.x);
+    part.min_y = std::min(part.min_y, r.y);
+    part.max_y = std::max(part.max_y, r.y);
     part.readings.push_back(r);
   }
 }
@@ -300,43 +336,74 @@ std::vector<std::string_view> SplitComma(std::string_view text) {
   }
 }
 
-// Works out the data order from the cells of the readings in file order: traverses run along the
-// axis whose cell index changes between most consecutive readings; they zig-zag when most
-// neighbouring traverses run opposite ways; the first reading's corner is the start point.
-DataOrder OrderOf(const std::vector<std::pair<int32_t, int32_t>>& cells, int columns, int rows) {
-  DataOrder order;
-  order.set = 1;
-  order.sensors = 1;
-  if (cells.empty()) return order;
-  int64_t same_column = 0, same_row = 0;
-  for (size_t i = 1; i < cells.size(); ++i) {
-    same_column += cells[i].first == cells[i - 1].first;
-    same_row += cells[i].second == cells[i - 1].second;
-  }
-  const bool along_x = same_row > same_column;
-  order.horizontal = along_x ? 1 : 0;
-  auto across = [&](size_t i) { return along_x ? cells[i].second : cells[i].first; };
-  auto along = [&](size_t i) { return along_x ? cells[i].first : cells[i].second; };
-  int64_t alternating = 0, same_way = 0;
-  int previous = 0;
-  size_t start = 0;
-  for (size_t i = 1; i <= cells.size(); ++i) {
-    if (i < cells.size() && across(i) == across(start)) continue;
-    const int32_t run = along(i - 1) - along(start);
-    const int direction = run > 0 ? 1 : run < 0 ? -1 : 0;
-    if (direction != 0) {
-      if (previous != 0) (direction == previous ? same_way : alternating) += 1;
-      previous = direction;
+// Works out the data order from the cells of the readings in file order, fed one at a time:
+// traverses run along the axis whose cell index changes between fewest consecutive readings;
+// they zig-zag when most neighbouring traverses run opposite ways; the first reading's corner is
+// the start point. Both axes are followed at once, since which one is the traverses' is known
+// only at the end.
+class OrderFinder {
+ public:
+  void Add(int32_t column, int32_t row) {
+    if (count_++ == 0) {
+      first_ = {column, row};
+    } else {
+      same_column_ += column == previous_.first;
+      same_row_ += row == previous_.second;
     }
-    start = i;
+    along_x_.Add(row, column);
+    along_y_.Add(column, row);
+    previous_ = {column, row};
   }
-  order.bi_directional = alternating > same_way ? 1 : 0;
-  const bool right = 2 * int64_t{cells.front().first} > columns - 1;
-  const bool bottom = 2 * int64_t{cells.front().second} > rows - 1;
-  order.start_point =
-      bottom ? (right ? kStartBottomRight : kStartBottomLeft) : (right ? kStartTopRight : kStartTopLeft);
-  return order;
-}
+
+  DataOrder Order(int columns, int rows) {
+    DataOrder order;
+    order.set = 1;
+    order.sensors = 1;
+    const bool along_x = same_row_ > same_column_;
+    order.horizontal = along_x ? 1 : 0;
+    Runs& runs = along_x ? along_x_ : along_y_;
+    runs.Finish();
+    order.bi_directional = runs.alternating > runs.same_way ? 1 : 0;
+    const bool right = 2 * int64_t{first_.first} > columns - 1;
+    const bool bottom = 2 * int64_t{first_.second} > rows - 1;
+    order.start_point =
+        bottom ? (right ? kStartBottomRight : kStartBottomLeft) : (right ? kStartTopRight : kStartTopLeft);
+    return order;
+  }
+
+ private:
+  // Traverses as runs of readings with the same index across them.
+  struct Runs {
+    void Add(int32_t across, int32_t along) {
+      if (!started || across != across_now) {
+        Finish();
+        started = true;
+        across_now = across;
+        first_along = along;
+      }
+      last_along = along;
+    }
+    void Finish() {
+      if (!started) return;
+      const int32_t run = last_along - first_along;
+      const int direction = run > 0 ? 1 : run < 0 ? -1 : 0;
+      if (direction != 0) {
+        if (previous != 0) (direction == previous ? same_way : alternating) += 1;
+        previous = direction;
+      }
+      started = false;
+    }
+    bool started = false;
+    int32_t across_now = 0, first_along = 0, last_along = 0;
+    int previous = 0;
+    int64_t alternating = 0, same_way = 0;
+  };
+
+  int64_t count_ = 0;
+  int64_t same_column_ = 0, same_row_ = 0;
+  std::pair<int32_t, int32_t> first_{0, 0}, previous_{0, 0};
+  Runs along_x_, along_y_;
+};
 
 constexpr std::array<CommandOption, 4> kTraverseOptions{{
     {"--columns", "X,Y,V",
@@ -368,12 +435,14 @@ std::string TraverseLayout::ColumnName(size_t index) const {
 
 bool LookAtTraverseFile(const std::filesystem::path& file, TraverseLayout& layout, ImportFailure& failure) {
   layout = {};
-  std::string bytes, cause;
+  FileBytes loaded;
+  std::string cause;
   // The first line is all that is needed; lines are far shorter than what is read of the file.
-  if (!LoadFile(file, kTraverseMaxFileBytes, true, bytes, cause)) {
+  if (!LoadFile(file, kTraverseMaxFileBytes, true, loaded, cause)) {
     SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
     return false;
   }
+  const std::string_view bytes = loaded.View();
   size_t nul = 0;
   if (HasNul(bytes, nul)) {
     SetFailure(failure, kTraverseNotValidMessage,
@@ -386,7 +455,7 @@ bool LookAtTraverseFile(const std::filesystem::path& file, TraverseLayout& layou
     SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
     return false;
   }
-  layout = LayoutOf(std::string_view(bytes).substr(first.begin, first.end - first.begin));
+  layout = LayoutOf(bytes.substr(first.begin, first.end - first.begin));
   return true;
 }
 
@@ -445,12 +514,13 @@ void PutTraverseSettings(const TraverseSettings& settings, CommandArgs& options)
 bool ReadTraverseReadings(const std::filesystem::path& file, const TraverseSettings& settings, const ImportRange& range,
                           TraverseReadings& out, ImportFailure& failure) {
   out = {};
-  std::string buffer, cause;
+  FileBytes buffer;
+  std::string cause;
   if (!LoadFile(file, kTraverseMaxFileBytes, false, buffer, cause)) {
     SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
     return false;
   }
-  const std::string_view bytes = buffer;
+  const std::string_view bytes = buffer.View();
   size_t nul = 0;
   if (HasNul(bytes, nul)) {
     SetFailure(failure, kTraverseNotValidMessage,
@@ -488,36 +558,30 @@ bool ReadTraverseReadings(const std::filesystem::path& file, const TraverseSetti
     for (unsigned k = 0; k < n; ++k)
       threads.emplace_back([&, k] { ParsePart(bytes, out.layout.delimiter, c, rule, range, parts[k]); });
   }
-  size_t total = 0;
-  for (const Part& part : parts) {
+  bool first_part = true;
+  for (Part& part : parts) {
     if (part.error_at != std::string::npos) {
       SetFailure(failure, kTraverseNotValidMessage,
                  FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, part.error_at)) + ": " + part.error));
+      out = {};
       return false;
     }
-    total += part.readings.size();
-  }
-  if (total == 0) {
-    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, "the file holds no readings"));
-    return false;
-  }
-  buffer = std::string();  // the text is no longer needed
-  if (n == 1) {
-    out.readings = std::move(parts[0].readings);
-  } else {
-    out.readings.reserve(total);
-    for (Part& part : parts) {
-      out.readings.insert(out.readings.end(), part.readings.begin(), part.readings.end());
-      part.readings = {};
+    if (part.readings.empty()) continue;
+    if (first_part) {
+      out.min_x = part.min_x, out.max_x = part.max_x, out.min_y = part.min_y, out.max_y = part.max_y;
+      first_part = false;
     }
+    out.min_x = std::min(out.min_x, part.min_x);
+    out.max_x = std::max(out.max_x, part.max_x);
+    out.min_y = std::min(out.min_y, part.min_y);
+    out.max_y = std::max(out.max_y, part.max_y);
+    out.count += static_cast<int64_t>(part.readings.size());
+    out.parts.push_back(std::move(part.readings));
   }
-  out.min_x = out.max_x = out.readings.front().x;
-  out.min_y = out.max_y = out.readings.front().y;
-  for (const TraverseReading& r : out.readings) {
-    out.min_x = std::min(out.min_x, r.x);
-    out.max_x = std::max(out.max_x, r.x);
-    out.min_y = std::min(out.min_y, r.y);
-    out.max_y = std::max(out.max_y, r.y);
+  if (out.count == 0) {
+    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, "the file holds no readings"));
+    out = {};
+    return false;
   }
   return true;
 }
@@ -556,7 +620,7 @@ bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& s
                          DataOrder& order, ImportFailure& failure) {
   const int rx = settings.readings_x, ry = settings.readings_y;
   const TraverseGridSize size = TraverseGridSizeOf(data, rx, ry);
-  if (const std::string why = CheckTraverseGridSize(size, static_cast<int64_t>(data.readings.size())); !why.empty()) {
+  if (const std::string why = CheckTraverseGridSize(size, data.count); !why.empty()) {
     SetFailure(failure, kCreateGridFailedMessage, why);
     return false;
   }
@@ -567,36 +631,40 @@ bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& s
   }
   const int columns = grid.Width(), rows = grid.Height();
   const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  std::vector<int64_t> sums(cells, 0);
-  std::vector<int32_t> counts(cells, 0);  // valid readings; -1: only dummies so far
-  std::vector<std::pair<int32_t, int32_t>> positions;
-  positions.reserve(data.readings.size());
-  for (const TraverseReading& r : data.readings) {
-    const int64_t cx = std::clamp<int64_t>(CellIndex(r.x, data.min_x, rx), 0, columns - 1);
-    const int64_t cy = std::clamp<int64_t>(CellIndex(r.y, data.min_y, ry), 0, rows - 1);
-    const int64_t row = settings.origin == XyzOrigin::kBottomLeft ? rows - 1 - cy : cy;
-    positions.emplace_back(static_cast<int32_t>(cx), static_cast<int32_t>(row));
-    const size_t i = static_cast<size_t>(cx + columns * row);
-    if (r.state == kCellValid) {
-      if (counts[i] < 0) counts[i] = 0;
-      sums[i] += r.value;
-      ++counts[i];
-    } else if (counts[i] == 0) {
-      counts[i] = -1;
+  struct Sum {
+    int64_t sum = 0;
+    int32_t count = 0;  // valid readings; -1: only dummies so far
+  };
+  std::vector<Sum> sums(cells);
+  OrderFinder finder;
+  for (const std::vector<TraverseReading>& part : data.parts) {
+    for (const TraverseReading& r : part) {
+      const int64_t cx = std::clamp<int64_t>(CellIndex(r.x, data.min_x, rx), 0, columns - 1);
+      const int64_t cy = std::clamp<int64_t>(CellIndex(r.y, data.min_y, ry), 0, rows - 1);
+      const int64_t row = settings.origin == XyzOrigin::kBottomLeft ? rows - 1 - cy : cy;
+      finder.Add(static_cast<int32_t>(cx), static_cast<int32_t>(row));
+      Sum& c = sums[static_cast<size_t>(cx + columns * row)];
+      if (r.state == kCellValid) {
+        if (c.count < 0) c.count = 0;
+        c.sum += r.value;
+        ++c.count;
+      } else if (c.count == 0) {
+        c.count = -1;
+      }
     }
   }
   std::span<DataPoint> out = grid.Cells();
   for (size_t i = 0; i < cells; ++i) {
-    if (counts[i] > 0) {
-      out[i].value = static_cast<int32_t>(sums[i] / counts[i]);  // toward zero, as the conversion truncates
+    if (sums[i].count > 0) {
+      out[i].value = static_cast<int32_t>(sums[i].sum / sums[i].count);  // toward zero, as the conversion truncates
       out[i].state = kCellValid;
-    } else if (counts[i] < 0) {
+    } else if (sums[i].count < 0) {
       out[i].value = 0;
       out[i].state = kCellInvalid;
     }
   }
   grid.colours_stale = 1;
-  order = OrderOf(positions, columns, rows);
+  order = finder.Order(columns, rows);
   return true;
 }
 

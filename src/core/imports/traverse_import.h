@@ -64,7 +64,9 @@ struct TraverseReading {
 
 struct TraverseReadings {
   TraverseLayout layout;
-  std::vector<TraverseReading> readings;  // in file order
+  // In file order, in the parts they were read in (one a thread), so they are never copied.
+  std::vector<std::vector<TraverseReading>> parts;
+  int64_t count = 0;
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
 };
 

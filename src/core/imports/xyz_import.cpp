@@ -7,6 +7,7 @@
 
 #include "core/imports/import_lines.h"
 #include "core/model/grid_limits.h"
+#include "core/model/numbers.h"
 
 namespace tervalon {
 
@@ -304,17 +305,38 @@ void PutDummyRule(const DummyRule& rule, CommandArgs& options) {
     case DummyMode::kGeoplot:
       value = "geoplot";
       break;
-    case DummyMode::kOther: {
-      // Hundredths as a reading in data units, exactly ("-12.05").
-      const int64_t v = rule.other;
-      const int64_t a = v < 0 ? -v : v;
-      const std::string cents = std::to_string(a % 100);
-      value = std::string("other:") + (v < 0 ? "-" : "") + std::to_string(a / 100) + "." +
-              (cents.size() == 1 ? "0" : "") + cents;
+    case DummyMode::kOther:
+      value = "other:" + FormatHundredths(rule.other);
       break;
-    }
   }
   options.emplace_back(std::string(kDummyOption.name), value);
+}
+
+std::optional<int32_t> OtherDummyValue(std::string_view text, const ImportRange& range) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  int64_t v = 0;
+  int decimals = -1;  // none yet: no "." seen
+  bool digits = false;
+  for (const char c : text) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (IsDigit(c) && decimals < 2) {
+      v = std::min<int64_t>(v * 10 + (c - '0'), int64_t{1} << 50);
+      digits = true;
+      if (decimals >= 0) ++decimals;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  for (int d = std::max(decimals, 0); d < 2; ++d) v *= 10;
+  if (negative) v = -v;
+  while (v < int64_t{100} * range.low || v > int64_t{100} * range.high) {
+    if (v == 0) break;
+    v /= 10;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 bool ReadXyzFile(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,10 @@ inline constexpr CommandOption kOriginOption{"--origin", "top-left|bottom-left",
 // The options as a dialog writes them for the reader.
 void PutOrigin(XyzOrigin origin, CommandArgs& options);
 void PutDummyRule(const DummyRule& rule, CommandArgs& options);
+
+// The "other dummy value" field's text (digits, a minus sign, at most two decimals) in
+// hundredths, divided by 10 until it lies within the import valid range; nothing for other text.
+std::optional<int32_t> OtherDummyValue(std::string_view text, const ImportRange& range);
 
 bool ReadXyzFile(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
                  ImportOutput& out, ImportFailure& failure);

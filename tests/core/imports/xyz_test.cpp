@@ -269,3 +269,33 @@ TEST_F(XyzTest, GdalXyzOfAKnownRasterImportsCellForCell) {
 
 }  // namespace
 }  // namespace tervalon
+
+namespace tervalon {
+namespace {
+
+TEST(XyzOptionsTest, OtherDummyValueIsBroughtIntoTheValidRange) {
+  const ImportRange range{-3000, 3000};
+  struct Case {
+    const char* text;
+    std::optional<int32_t> hundredths;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"12", 1200},
+      {"-12.5", -1250},
+      {"2047.5", 204750},
+      {"3000", 300000},
+      {"3001", 30010},
+      {"50000", 50000},
+      {"-99999", -99999},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1.234", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1-2", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OtherDummyValue(c.text, range), c.hundredths) << c.text;
+}
+
+}  // namespace
+}  // namespace tervalon
