@@ -56,8 +56,8 @@ FilterOutcome CProgressDlg::Run(QWidget* parent, FilterProgress& progress, std::
     result = dlg.exec();
     dlg.timer_->stop();
     if (!dlg.ended_) {
-      // The dialog went away without the worker's end (its window was destroyed): ask for a stop
-      // where it can still be taken, then wait for the worker below.
+      // Closed from outside before the worker's end: ask for a stop where it can still be taken,
+      // then wait for the worker below and answer from the record.
       progress.RequestStop();
     }
   }  // the worker joins here
