@@ -430,6 +430,34 @@ TEST(ProgressDlg, CancelKeyAsksForAStopWithoutClosing) {
   EXPECT_EQ(percent_after_escape, FilterProgress::kStopRequested);
 }
 
+TEST(ProgressDlg, ClosedFromOutsideAnswersFromTheRecordAfterTheWorker) {
+  // Accepting the dialog from outside is no claim of a change: Run asks for a stop, waits for
+  // the worker and answers what it did.
+  FilterProgress progress;
+  const WhenShown<CProgressDlg> closer([](CProgressDlg* dlg) {
+    if (!dlg->StopButton()->isEnabled()) return false;
+    dlg->done(QDialog::Accepted);
+    return true;
+  });
+  std::atomic<bool> worker_done{false};
+  const FilterOutcome outcome = CProgressDlg::Run(nullptr, progress, [&](FilterProgress& p) {
+    p.Begin(true);
+    for (int64_t i = 0; i < 100000; ++i) {
+      std::this_thread::sleep_for(1ms);
+      if (!p.Step(i, 100000, 60)) break;
+    }
+    if (p.StopWaiting() || !p.EndInterruptible(60)) {
+      p.Abort();
+    } else {
+      p.Finish();
+    }
+    worker_done = true;
+  });
+  EXPECT_TRUE(worker_done);
+  EXPECT_EQ(outcome, FilterOutcome::kAborted);
+  EXPECT_EQ(progress.Read().percent, FilterProgress::kAborted);
+}
+
 TEST(ProgressDlg, ShowsThePercentageAndIsModal) {
   FilterProgress progress;
   Gate gate;
