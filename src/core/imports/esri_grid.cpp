@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/imports/grid_text_reader.h"
+#include "core/imports/parallel_values.h"
 #include "core/model/grid_limits.h"
 #include "core/model/numbers.h"
 #include "core/model/project_file.h"
@@ -74,10 +75,10 @@ class EsriReader {
       failure_.general = std::string(kEsriGeneralMessage);
       return false;
     }
-    std::string cause;
-    if (!text_.Open(file, cause)) return Fail(failure_, kEsriNotGridMessage, file.string() + ": " + cause);
+    GridTextReader text;
+    text_ = &text;
     file_ = file.string();
-    if (!ReadHeader()) return false;
+    if (!OpenAndReadHeader(file)) return false;
 
     const int64_t cells = int64_t{columns_} * rows_;
     if (!FitsGridLimits(columns_, rows_)) {
@@ -85,30 +86,35 @@ class EsriReader {
                   file_ + ": " + std::to_string(columns_) + " x " + std::to_string(rows_) + " cells are too many");
     }
     // Each value takes a character and a blank: a short file cannot justify the grid.
-    if (text_.Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
+    if (text_->Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
       return Fail(failure_, kEsriDataSizeMessage,
-                  file_ + ": " + std::to_string(text_.Remaining()) + " bytes after the header cannot hold " +
+                  file_ + ": " + std::to_string(text_->Remaining()) + " bytes after the header cannot hold " +
                       std::to_string(cells) + " values");
     }
     ImportedGrid imported;
     imported.name = std::move(name);
     if (!imported.grid.Allocate(columns_, rows_, per_metre_x_, per_metre_y_, false))
       return Fail(failure_, kGridFailed, file_ + ": no memory for the grid");
-    if (!Fill(imported.grid)) return false;
+    if (!FillInParallel(imported.grid)) {
+      // Read again one value at a time, to find what is wrong with the values and where.
+      GridTextReader again;
+      text_ = &again;
+      if (!OpenAndReadHeader(file) || !Fill(imported.grid)) return false;
+    }
     out.grids.push_back(std::move(imported));
     return true;
   }
 
  private:
   bool NextHeaderLine(std::string_view message, std::string_view& line) {
-    const GridTextReader::Result r = text_.NextLine(kEsriMaxHeaderLine, line);
+    const GridTextReader::Result r = text_->NextLine(kEsriMaxHeaderLine, line);
     if (r == GridTextReader::Result::kOk) return true;
     if (r == GridTextReader::Result::kEnd)
-      return Fail(failure_, message, file_ + ": line " + std::to_string(text_.LineNumber()) + ": the file ends");
-    return Fail(failure_, message, file_ + ": " + text_.Cause(r, kEsriMaxHeaderLine));
+      return Fail(failure_, message, file_ + ": line " + std::to_string(text_->LineNumber()) + ": the file ends");
+    return Fail(failure_, message, file_ + ": " + text_->Cause(r, kEsriMaxHeaderLine));
   }
 
-  std::string At() const { return file_ + ": line " + std::to_string(text_.LineNumber()) + ": "; }
+  std::string At() const { return file_ + ": line " + std::to_string(text_->LineNumber()) + ": "; }
 
   // "ncols 20": the keyword, then a side of 1 to kEsriMaxSide.
   bool Side(std::string_view key, std::string_view expected, std::string_view invalid, int& side) {
@@ -145,6 +151,12 @@ class EsriReader {
     return true;
   }
 
+  bool OpenAndReadHeader(const std::filesystem::path& file) {
+    std::string cause;
+    if (!text_->Open(file, cause)) return Fail(failure_, kEsriNotGridMessage, file_ + ": " + cause);
+    return ReadHeader();
+  }
+
   bool ReadHeader() {
     if (!Side("ncols", kEsriNotGridMessage, kEsriColumnsMessage, columns_)) return false;
     if (!Side("nrows", kEsriRowsExpectedMessage, kEsriRowsMessage, rows_)) return false;
@@ -165,7 +177,7 @@ class EsriReader {
     }
 
     // NODATA_value may be left out (no cell is then a no-data cell); the data begin straight away.
-    const std::string_view next = text_.Peek(12);
+    const std::string_view next = text_->Peek(12);
     size_t blank = 0;
     while (blank < next.size() && (next[blank] == ' ' || next[blank] == '\t')) ++blank;
     if (blank < next.size() && IsNumberStart(next[blank]) && !StartsNoCase(next, "nodata_value")) return true;
@@ -192,16 +204,34 @@ class EsriReader {
     return ConvertHundredths(h, &rule_, context_.range);
   }
 
+  // The values over several threads, a large block of the file at a time; false when they are
+  // not exactly one a cell or the text is damaged: the caller then reads them one by one.
+  bool FillInParallel(DataGrid& grid) {
+    const std::span<DataPoint> cells = grid.Cells();
+    const auto store = [&](size_t i, std::string_view token) { cells[i] = Convert(token); };
+    size_t index = 0;
+    std::string_view block;
+    for (;;) {
+      const GridTextReader::Result r = text_->NextBlock(block);
+      if (r == GridTextReader::Result::kEnd) break;
+      size_t stored = 0;
+      if (r != GridTextReader::Result::kOk || !StoreValuesInParallel(block, index, cells.size(), store, stored))
+        return false;
+      index += stored;
+    }
+    return index == cells.size();
+  }
+
   bool Fill(DataGrid& grid) {
     const std::span<DataPoint> cells = grid.Cells();
     const size_t count = cells.size();
     size_t i = 0;
     std::string_view token;
     for (;;) {
-      const GridTextReader::Result r = text_.NextToken(token);
+      const GridTextReader::Result r = text_->NextToken(token);
       if (r == GridTextReader::Result::kEnd) break;
       if (r != GridTextReader::Result::kOk) {
-        return Fail(failure_, kEsriDataSizeMessage, file_ + ": " + text_.Cause(r, GridTextReader::kMaxToken));
+        return Fail(failure_, kEsriDataSizeMessage, file_ + ": " + text_->Cause(r, GridTextReader::kMaxToken));
       }
       if (i == count) {
         return Fail(failure_, kEsriDataSizeMessage,
@@ -219,7 +249,7 @@ class EsriReader {
 
   const ImportContext& context_;
   ImportFailure& failure_;
-  GridTextReader text_;
+  GridTextReader* text_ = nullptr;  // the reading of the file under way
   std::string file_;
   DummyRule rule_;
   int columns_ = 0;

@@ -7,7 +7,7 @@
 namespace tervalon {
 
 namespace {
-constexpr size_t kBlockSize = size_t{1} << 22;
+constexpr size_t kBlockSize = size_t{1} << 23;
 }
 
 GridTextReader::GridTextReader() = default;
@@ -90,6 +90,28 @@ GridTextReader::Result GridTextReader::NextLine(size_t max_length, std::string_v
     }
     i = pos_ + offset;
   }
+}
+
+GridTextReader::Result GridTextReader::NextBlock(std::string_view& block) {
+  block = {};
+  // Fill up the buffer unless the file has ended.
+  if (end_ - pos_ < buffer_.size() / 2 && !at_eof_) Fill();
+  if (failed_) return Result::kError;
+  if (pos_ == end_) return Result::kEnd;
+  size_t stop = end_;
+  if (!at_eof_) {
+    while (stop > pos_) {
+      const char c = buffer_[stop - 1];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') break;
+      --stop;
+    }
+    // No blank in a whole buffer: one value longer than any allowed; give it whole, it fails.
+    if (stop == pos_) stop = end_;
+  }
+  block = std::string_view(buffer_.data() + pos_, stop - pos_);
+  pos_ = stop;
+  last_cr_ = false;
+  return Result::kOk;
 }
 
 std::string_view GridTextReader::Peek(size_t n) {

@@ -81,6 +81,11 @@ class GridTextReader {
     }
   }
 
+  // The next large run of whole values: what the buffer holds up to its last blank (all of it at
+  // the end of the file); empty at the end. Valid until the next call. Line numbers are not kept.
+  // kError when the file cannot be read.
+  Result NextBlock(std::string_view& block);
+
   // Up to `n` (at most kMaxToken) bytes of what comes next, without taking them.
   std::string_view Peek(size_t n);
 

@@ -39,10 +39,41 @@ ImportRange ImportRangeOf(const ProjectFile& project) {
   return {r.imp_range_low, r.imp_range_high};
 }
 
+namespace {
+
+// The common text of a reading, [-]digits[.digits], in one pass: what the steps below give for
+// it. Nothing for any other text, which takes the general way.
+std::optional<int64_t> PlainHundredths(std::string_view text) {
+  if (text.size() > kMaxTaken) return std::nullopt;
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  int64_t whole = 0;
+  size_t digits = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) whole = whole * 10 + (text[i] - '0');
+  int64_t cents = 0;
+  int decimals = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+      if (decimals < 2) {
+        cents = cents * 10 + (text[i] - '0');
+        ++decimals;
+      }
+    }
+  }
+  if (i != text.size() || (digits == 0 && decimals == 0) || digits > 15) return std::nullopt;
+  for (; decimals < 2; ++decimals) cents *= 10;
+  const int64_t v = whole * 100 + cents;
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 std::optional<int64_t> ReadingHundredths(std::string_view text) {
   if (text.empty()) return std::nullopt;
   const char first = text[0];
   if (!IsDigit(first) && first != '-' && first != '.') return std::nullopt;
+  if (const std::optional<int64_t> plain = PlainHundredths(text)) return plain;
 
   size_t exp_at = text.find('E');
   if (exp_at == std::string_view::npos) exp_at = text.find('e');

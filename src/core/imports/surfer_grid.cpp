@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/imports/grid_text_reader.h"
+#include "core/imports/parallel_values.h"
 #include "core/model/grid_limits.h"
 #include "core/model/numbers.h"
 #include "core/model/project_file.h"
@@ -65,39 +66,50 @@ class SurferReader {
       failure_.general = std::string(kSurferGeneralMessage);
       return false;
     }
-    std::string cause;
-    if (!text_.Open(file, cause)) return Fail(failure_, kSurferNotGridMessage, file.string() + ": " + cause);
+    GridTextReader text;
+    text_ = &text;
     file_ = file.string();
-    if (!ReadHeader()) return false;
+    if (!OpenAndReadHeader(file)) return false;
 
     const int64_t cells = int64_t{x_.cells} * y_.cells;
     if (!FitsGridLimits(x_.cells, y_.cells)) {
       return Fail(failure_, kGridFailed,
                   file_ + ": " + std::to_string(x_.cells) + " x " + std::to_string(y_.cells) + " nodes are too many");
     }
-    if (text_.Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
+    if (text_->Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
       return Fail(failure_, kSurferDataSizeMessage,
-                  file_ + ": " + std::to_string(text_.Remaining()) + " bytes after the header cannot hold " +
+                  file_ + ": " + std::to_string(text_->Remaining()) + " bytes after the header cannot hold " +
                       std::to_string(cells) + " values");
     }
     ImportedGrid imported;
     imported.name = std::move(name);
     if (!imported.grid.Allocate(x_.cells, y_.cells, x_.readings_per_metre, y_.readings_per_metre, false))
       return Fail(failure_, kGridFailed, file_ + ": no memory for the grid");
-    if (!Fill(imported.grid)) return false;
+    if (!FillInParallel(imported.grid)) {
+      // Read again one value at a time, to find what is wrong with the values and where.
+      GridTextReader again;
+      text_ = &again;
+      if (!OpenAndReadHeader(file) || !Fill(imported.grid)) return false;
+    }
     out.grids.push_back(std::move(imported));
     return true;
   }
 
  private:
-  std::string At() const { return file_ + ": line " + std::to_string(text_.LineNumber()) + ": "; }
+  std::string At() const { return file_ + ": line " + std::to_string(text_->LineNumber()) + ": "; }
 
   bool NextHeaderLine(std::string_view message, std::string_view& line) {
-    const GridTextReader::Result r = text_.NextLine(kSurferMaxHeaderLine, line);
+    const GridTextReader::Result r = text_->NextLine(kSurferMaxHeaderLine, line);
     if (r == GridTextReader::Result::kOk) return true;
     if (r == GridTextReader::Result::kEnd)
-      return Fail(failure_, message, file_ + ": line " + std::to_string(text_.LineNumber()) + ": the file ends");
-    return Fail(failure_, message, file_ + ": " + text_.Cause(r, kSurferMaxHeaderLine));
+      return Fail(failure_, message, file_ + ": line " + std::to_string(text_->LineNumber()) + ": the file ends");
+    return Fail(failure_, message, file_ + ": " + text_->Cause(r, kSurferMaxHeaderLine));
+  }
+
+  bool OpenAndReadHeader(const std::filesystem::path& file) {
+    std::string cause;
+    if (!text_->Open(file, cause)) return Fail(failure_, kSurferNotGridMessage, file_ + ": " + cause);
+    return ReadHeader();
   }
 
   bool ReadHeader() {
@@ -147,34 +159,49 @@ class SurferReader {
     return ConvertHundredths(ScaledHundredths(v, scale_), &rule_, context_.range);
   }
 
-  // Values in order, nx a row whatever the line breaks; the first row is the lowest y, the
-  // bottom row of the grid.
+  // Value i of the file is node i % nx of row i / nx counted from the lowest y: the first row
+  // read is the bottom row of the grid.
+  static size_t CellOf(size_t i, size_t width, size_t height) { return (height - 1 - i / width) * width + i % width; }
+
+  // The values over several threads, a large block of the file at a time; false when they are
+  // not exactly one a node or the text is damaged: the caller then reads them one by one.
+  bool FillInParallel(DataGrid& grid) {
+    const std::span<DataPoint> cells = grid.Cells();
+    const size_t width = static_cast<size_t>(x_.cells);
+    const size_t height = static_cast<size_t>(y_.cells);
+    const auto store = [&](size_t i, std::string_view token) { cells[CellOf(i, width, height)] = Convert(token); };
+    size_t index = 0;
+    std::string_view block;
+    for (;;) {
+      const GridTextReader::Result r = text_->NextBlock(block);
+      if (r == GridTextReader::Result::kEnd) break;
+      size_t stored = 0;
+      if (r != GridTextReader::Result::kOk || !StoreValuesInParallel(block, index, cells.size(), store, stored))
+        return false;
+      index += stored;
+    }
+    return index == cells.size();
+  }
+
+  // Values in order, nx a row whatever the line breaks, from the bottom row up.
   bool Fill(DataGrid& grid) {
     const std::span<DataPoint> cells = grid.Cells();
     const size_t width = static_cast<size_t>(x_.cells);
     const size_t height = static_cast<size_t>(y_.cells);
-    const size_t count = cells.size();
     size_t i = 0;
-    size_t x = 0;
-    size_t row = height - 1;
     std::string_view token;
     for (;;) {
-      const GridTextReader::Result r = text_.NextToken(token);
+      const GridTextReader::Result r = text_->NextToken(token);
       if (r == GridTextReader::Result::kEnd) break;
       if (r != GridTextReader::Result::kOk)
-        return Fail(failure_, kSurferDataSizeMessage, file_ + ": " + text_.Cause(r, GridTextReader::kMaxToken));
-      if (i == count) {
+        return Fail(failure_, kSurferDataSizeMessage, file_ + ": " + text_->Cause(r, GridTextReader::kMaxToken));
+      if (i == cells.size()) {
         return Fail(failure_, kSurferDataSizeMessage,
                     At() + "more values than " + std::to_string(width) + " x " + std::to_string(height));
       }
-      cells[row * width + x] = Convert(token);
-      ++i;
-      if (++x == width) {
-        x = 0;
-        --row;  // wraps past 0 only after the last value
-      }
+      cells[CellOf(i++, width, height)] = Convert(token);
     }
-    if (i != count) {
+    if (i != cells.size()) {
       return Fail(failure_, kSurferDataSizeMessage,
                   file_ + ": " + std::to_string(i) + " values for " + std::to_string(width) + " x " +
                       std::to_string(height) + " nodes");
@@ -184,7 +211,7 @@ class SurferReader {
 
   const ImportContext& context_;
   ImportFailure& failure_;
-  GridTextReader text_;
+  GridTextReader* text_ = nullptr;  // the reading of the file under way
   std::string file_;
   DummyRule rule_;
   SurferAxis x_;

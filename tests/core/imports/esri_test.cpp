@@ -208,6 +208,35 @@ TEST_F(EsriTest, NameIsCheckedFirst) {
   EXPECT_EQ(out.grids[0].name, "Other");
 }
 
+// Large enough to be parsed in parts on several threads: every cell as the conversion gives it.
+TEST_F(EsriTest, LargeGridReadsAsOneValueAtATime) {
+  constexpr int kSide = 1000;
+  std::string text = "ncols 1000\nnrows 1000\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  std::vector<std::string> values;
+  values.reserve(kSide * kSide);
+  for (int64_t i = 0; i < kSide * kSide; ++i) {
+    values.push_back(i % 977 == 0 ? "-9999"
+                                  : std::to_string((i * 7919) % 600000 - 300000) + "." + std::to_string(i % 10));
+    text += values.back() + (i % kSide == kSide - 1 ? "\n" : (i % 3 ? " " : "\t "));
+  }
+  ASSERT_GT(text.size(), size_t{8} << 20);
+  ASSERT_TRUE(ReadText(text)) << failure.message << failure.detail;
+  const ImportRange range = p.Context().range;
+  DummyRule rule;
+  const auto cells = out.grids.at(0).grid.Cells();
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const DataPoint want =
+        values[i] == "-9999" ? DataPoint{0, kCellInvalid, 0} : ConvertReading(values[i], &rule, range);
+    ASSERT_EQ(cells[i], want) << i << " " << values[i];
+  }
+  // One value too many far into the file: the cause names its line.
+  const size_t row_600 = text.find('\n', text.size() * 6 / 10);
+  text.insert(row_600, " 5");
+  ASSERT_FALSE(ReadText(text));
+  EXPECT_EQ(failure.message, kEsriDataSizeMessage);
+  EXPECT_NE(failure.detail.find("line 1006: more values than 1000 x 1000"), std::string::npos) << failure.detail;
+}
+
 TEST_F(EsriTest, ProbeLooksAtTheFirstLine) {
   EXPECT_TRUE(EsriImporter().can_read(ImportProject::Fixture("esri/basic.asc")));
   EXPECT_FALSE(EsriImporter().can_read(ImportProject::Fixture("surfer/bottom_up.grd")));

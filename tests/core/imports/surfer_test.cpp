@@ -227,6 +227,27 @@ TEST_F(SurferTest, OneNodeAndOneRow) {
   EXPECT_EQ(Cell(0, 0), (CellValue{kCellValid, -300000}));
 }
 
+// Large enough to be parsed in parts on several threads: the same cells, bottom row first.
+TEST_F(SurferTest, LargeGridReadsAsOneValueAtATime) {
+  constexpr int kNx = 1200;
+  constexpr int kNy = 1000;
+  std::string text = "DSAA\n1200 1000\n0 1199\n0 999\n-3000 3000\n";
+  std::vector<std::string> values;
+  values.reserve(kNx * kNy);
+  for (int64_t i = 0; i < kNx * kNy; ++i) {
+    values.push_back(std::to_string((i * 7919) % 6200 - 3100) + "." + std::to_string(i % 100));
+    text += values.back() + (i % kNx == kNx - 1 ? "\n\n" : (i % 10 == 9 ? "\n" : " "));
+  }
+  ASSERT_GT(text.size(), size_t{8} << 20);
+  ASSERT_TRUE(ReadText(text)) << failure.message << failure.detail;
+  const ImportRange range = p.Context().range;
+  DummyRule rule;
+  for (int i = 0; i < kNx * kNy; ++i) {
+    const DataPoint want = ConvertReading(values[i], &rule, range);  // two decimals at most: no rounding
+    ASSERT_EQ(Cell(i % kNx, kNy - 1 - i / kNx), (CellValue{want.state, want.value})) << i << " " << values[i];
+  }
+}
+
 TEST_F(SurferTest, ProbeLooksForDsaa) {
   EXPECT_TRUE(SurferImporter().can_read(ImportProject::Fixture("surfer/bottom_up.grd")));
   EXPECT_FALSE(SurferImporter().can_read(ImportProject::Fixture("esri/basic.asc")));
