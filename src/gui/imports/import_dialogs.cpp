@@ -1,6 +1,9 @@
 #include "gui/imports/import_dialogs.h"
 
+#include "gui/imports/easy_xyz_dlg.h"
 #include "gui/imports/epe_import_dlg.h"
+#include "gui/imports/frobisher_dlg.h"
+#include "gui/imports/traverse_import_dlg.h"
 
 namespace tervalon::gui {
 
@@ -14,6 +17,9 @@ struct ImportDialogRow {
 // One row per format that asks before reading, by the importer's command-line name.
 constexpr ImportDialogRow kImportDialogs[] = {
     {"epe", &RunEpeImportDialog},
+    {"xyz", &RunEasyXyzDialog},
+    {"frobisher", &RunFrobisherDialogs},
+    {"traverse", &RunTraverseImportDialog},
 };
 
 }  // namespace
