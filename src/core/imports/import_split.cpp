@@ -289,7 +289,9 @@ bool BuildMultiplexorImport(const ImportData& source, const MultiplexorChoice& c
   out.SetMultiplexerMode(n - 1);
 
   int32_t written = 0;
-  for (const IDHeader& sh : source.Headers()) {
+  const std::vector<IDHeader>& headers = source.Headers();
+  for (size_t hi = 0; hi < headers.size(); ++hi) {
+    const IDHeader& sh = headers[hi];
     IDHeader h;
     h.width =
         static_cast<int32_t>(std::clamp<int64_t>(int64_t{choice.metres_along} * choice.read_per_metre, 0, INT32_MAX));
@@ -303,8 +305,11 @@ bool BuildMultiplexorImport(const ImportData& source, const MultiplexorChoice& c
     h.sensor_spacing = choice.lines_per_metre > 0 ? 100 / choice.lines_per_metre : 0;
     out.AddHeader(h);
     const int64_t begin = std::max<int64_t>(sh.start_pos, 0);
-    const int64_t end =
+    // A block ends where the next begins: headers whose sizes overlap the next block would copy
+    // the same readings again and again (a hundred headers, a hundred copies of the stream).
+    int64_t end =
         std::min<int64_t>(int64_t{sh.start_pos} + int64_t{sh.height} * sh.width * depths, source.ReadingCount());
+    if (hi + 1 < headers.size()) end = std::min<int64_t>(end, headers[hi + 1].start_pos);
     for (int64_t j = begin; j < end; ++j) {
       if (!choice.readings[static_cast<size_t>(j % depths)]) continue;
       const DataPoint* r = source.Reading(static_cast<int32_t>(j));

@@ -438,6 +438,17 @@ TEST(MultiplexorSplit, TicksTakeTheirDepthsIntoANewParallelImport) {
   EXPECT_EQ(h.zigzag, 0);
 }
 
+TEST(MultiplexorSplit, OverlappingHeadersCopyEachReadingOnce) {
+  // Both headers claim 10 x 10 positions of 4 depths; the second block begins at reading 4.
+  const ImportData source = MakeImport(8, {Header(10, 10, 0), Header(10, 10, 4)}, 0, 8);
+  ImportData out;
+  ImportFailure failure;
+  ASSERT_TRUE(BuildMultiplexorImport(source, Choice("N", {1, 2, 3, 4}, 1, 1, 1, 1), out, failure));
+  EXPECT_EQ(out.ReadingCount(), 8);
+  EXPECT_EQ(out.Header(1)->start_pos, 4);
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.Reading(i)->value, i);
+}
+
 TEST(MultiplexorSplit, NothingToHoldIsAnErrorAndMakesNothing) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/display/view_doc_model.h"
+#include "core/imports/import_split.h"
 #include "core/maps/map_composition.h"
 #include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
@@ -22,8 +23,9 @@ namespace {
 const std::filesystem::path kFuzzData = std::filesystem::path(TERVALON_TEST_DATA) / "hostile" / "fuzz";
 
 enum class Reader {
-  MainView,        // file: a main view file
-  MapComposition,  // file: a map file; second: the grid file beside it in a project
+  MainView,          // file: a main view file
+  MapComposition,    // file: a map file; second: the grid file beside it in a project
+  MultiplexorSplit,  // file: a MultiDepth import, split with every depth reading (up to six) ticked
 };
 enum class Outcome { ReadsAndSavesBack, Refused };
 
@@ -95,6 +97,23 @@ std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
   return ::testing::AssertionSuccess();
 }
 
+// The new import takes each reading of the source at most once.
+::testing::AssertionResult MultiplexorSplitsOnce(const std::filesystem::path& path) {
+  SilentPrompter prompter;
+  ImportData source;
+  if (!ReadImportFile(path, source, prompter)) return ::testing::AssertionFailure() << "not read";
+  MultiplexorChoice choice;
+  choice.name = "Layer";
+  const int depths = MultiplexorSetupFor(source).depths;
+  for (int i = 0; i < std::min(depths, 6); ++i) choice.readings[static_cast<size_t>(i)] = true;
+  ImportData layer;
+  ImportFailure failure;
+  if (!BuildMultiplexorImport(source, choice, layer, failure)) return ::testing::AssertionFailure() << failure.detail;
+  if (layer.ReadingCount() > source.ReadingCount())
+    return ::testing::AssertionFailure() << layer.ReadingCount() << " readings from " << source.ReadingCount();
+  return ::testing::AssertionSuccess();
+}
+
 class FuzzRegression : public ::testing::TestWithParam<Reproducer> {};
 
 TEST_P(FuzzRegression, ReadsCleanly) {
@@ -108,6 +127,9 @@ TEST_P(FuzzRegression, ReadsCleanly) {
     case Reader::MapComposition:
       EXPECT_TRUE(MapComposes(path, kFuzzData / r.second, r.outcome));
       break;
+    case Reader::MultiplexorSplit:
+      EXPECT_TRUE(MultiplexorSplitsOnce(path));
+      break;
   }
 }
 
@@ -118,6 +140,9 @@ const Reproducer kReproducers[] = {
     // A map placing one grid whose header claims 16000 x 16000 cells and which holds no reading:
     // the composition allocated 3 GB for a grid that could not be read.
     {"map_of_unreadable_huge_grid.smp", Reader::MapComposition, Outcome::Refused, "unreadable_huge_grid.srd"},
+    // Two MultiDepth headers whose sizes reach past the next one's start: the multiplexer split
+    // copied the shared readings once per header (a hundred headers, a hundred copies).
+    {"multidepth_overlapping_headers.sim", Reader::MultiplexorSplit, Outcome::ReadsAndSavesBack},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
