@@ -1,5 +1,6 @@
 // tervalon-cli export png | world: a main view's picture and its world file, the files the
 // desktop program's "Export PNG File" and "World File" write.
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -91,53 +92,59 @@ int ParseExportArgs(const Args& args, const char* help, ExportArgs& parsed, std:
   return 0;
 }
 
-// Opens the view as its window shows it: the bounds recalculated when the view asks for it, and
-// the magnification asked for.
-bool OpenForExport(const ExportArgs& a, ProjectFile& project, MainViewFile& view, std::ostream& err) {
-  if (!OpenViewFile(a.view, project, view, err)) return false;
-  if (view.grid.AutoRange(view.settings)) view.grid.colours_stale = 1;
-  if (a.magnification) view.settings.cell_size = static_cast<int16_t>(*a.magnification);
-  return true;
+// A view opened for export as its window shows it: the bounds recalculated when the view asks
+// for it, and the magnification asked for.
+struct ExportJob {
+  explicit ExportJob(std::ostream& err) : prompter(err), project(prompter) {}
+  bool Open(const ExportArgs& a, std::ostream& err) {
+    if (!OpenViewFile(a.view, project, view, err)) return false;
+    if (view.grid.AutoRange(view.settings)) view.grid.colours_stale = 1;
+    if (a.magnification) view.settings.cell_size = static_cast<int16_t>(*a.magnification);
+    options = ViewOptionsOf(project.Options());
+    return true;
+  }
+  StreamPrompter prompter;
+  ProjectFile project;
+  MainViewFile view;
+  ViewOptions options;
+};
+
+// Parses the command line, opens the view and runs `write`, which gives the failure's message
+// and cause (empty message for success, or a refusal without a cause).
+int RunExport(const Args& args, const char* help, std::ostream& out, std::ostream& err,
+              const std::function<std::string_view(const ExportArgs&, ExportJob&, std::string&)>& write) {
+  ExportArgs a;
+  if (const int r = ParseExportArgs(args, help, a, err); r != 0) return r;
+  ExportJob job(err);
+  if (!job.Open(a, err)) return kFailed;
+  std::string cause;
+  if (const std::string_view message = write(a, job, cause); !message.empty()) {
+    err << message;
+    if (!cause.empty()) err << ": " << a.out << ": " << cause;
+    err << "\n";
+    return kFailed;
+  }
+  out << a.out << "\n";
+  return 0;
 }
 
 int Png(const Args& args, std::ostream& out, std::ostream& err) {
-  ExportArgs a;
-  if (const int r = ParseExportArgs(args, kPngHelp, a, err); r != 0) return r;
-  StreamPrompter prompter(err);
-  ProjectFile project(prompter);
-  MainViewFile view;
-  if (!OpenForExport(a, project, view, err)) return kFailed;
-  PngPicture picture;
-  picture.document_name = view.name;
-  picture.invalid_transparent = project.Options().invalid_trans != 0;
-  std::string cause;
-  if (!ExportViewPng(a.out, view.grid, view.settings, ViewOptionsOf(project.Options()), a.units_per_mm, picture,
-                     &cause)) {
-    err << kPngWriteMessage << ": " << a.out << ": " << cause << "\n";
-    return kFailed;
-  }
-  out << a.out << "\n";
-  return 0;
+  return RunExport(args, kPngHelp, out, err, [](const ExportArgs& a, ExportJob& job, std::string& cause) {
+    PngPicture picture;
+    picture.document_name = job.view.name;
+    picture.invalid_transparent = job.project.Options().invalid_trans != 0;
+    const bool ok =
+        ExportViewPng(a.out, job.view.grid, job.view.settings, job.options, a.units_per_mm, picture, &cause);
+    return ok ? std::string_view{} : kPngWriteMessage;
+  });
 }
 
 int World(const Args& args, std::ostream& out, std::ostream& err) {
-  ExportArgs a;
-  if (const int r = ParseExportArgs(args, kWorldHelp, a, err); r != 0) return r;
-  StreamPrompter prompter(err);
-  ProjectFile project(prompter);
-  MainViewFile view;
-  if (!OpenForExport(a, project, view, err)) return kFailed;
-  if (const std::string_view refusal = CheckWorldFile(view.settings); !refusal.empty()) {
-    err << refusal << "\n";
-    return kFailed;
-  }
-  std::string cause;
-  if (!WriteViewWorldFile(a.out, view.grid, view.settings, ViewOptionsOf(project.Options()), a.units_per_mm, &cause)) {
-    err << kWorldWriteMessage << ": " << a.out << ": " << cause << "\n";
-    return kFailed;
-  }
-  out << a.out << "\n";
-  return 0;
+  return RunExport(args, kWorldHelp, out, err, [](const ExportArgs& a, ExportJob& job, std::string& cause) {
+    if (const std::string_view refusal = CheckWorldFile(job.view.settings); !refusal.empty()) return refusal;
+    const bool ok = WriteViewWorldFile(a.out, job.view.grid, job.view.settings, job.options, a.units_per_mm, &cause);
+    return ok ? std::string_view{} : kWorldWriteMessage;
+  });
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {

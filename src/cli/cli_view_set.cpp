@@ -146,29 +146,25 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
     s.high_value = *hi;
     s.auto_recalc = 0;
   }
-  if (palette) {
-    const std::optional<int> v = ParseRanged(*palette, 1, 6);
+  // The choices of a list: a whole number within its range.
+  const struct {
+    const std::optional<std::string>& text;
+    const char* option;
+    int lo, hi;
+    int32_t* as_int;
+    int16_t* as_int16;
+  } choices[] = {{palette, "--palette", 1, 6, &s.palette, nullptr},
+                 {process, "--process", 1, 3, &s.process, nullptr},
+                 {magnification, "--magnification", 1, 20, nullptr, &s.cell_size}};
+  for (const auto& c : choices) {
+    if (!c.text) continue;
+    const std::optional<int> v = ParseRanged(*c.text, c.lo, c.hi);
     if (!v) {
-      err << kPrefix << "--palette takes 1 to 6, not '" << *palette << "'\n";
+      err << kPrefix << c.option << " takes " << c.lo << " to " << c.hi << ", not '" << *c.text << "'\n";
       return kUsage;
     }
-    s.palette = *v;
-  }
-  if (process) {
-    const std::optional<int> v = ParseRanged(*process, 1, 3);
-    if (!v) {
-      err << kPrefix << "--process takes 1 to 3, not '" << *process << "'\n";
-      return kUsage;
-    }
-    s.process = *v;
-  }
-  if (magnification) {
-    const std::optional<int> v = ParseRanged(*magnification, 1, 20);
-    if (!v) {
-      err << kPrefix << "--magnification takes 1 to 20, not '" << *magnification << "'\n";
-      return kUsage;
-    }
-    s.cell_size = static_cast<int16_t>(*v);
+    if (c.as_int) *c.as_int = *v;
+    if (c.as_int16) *c.as_int16 = static_cast<int16_t>(*v);
   }
   if (display_grid) {
     DisplayGridInput in;
