@@ -66,6 +66,32 @@ void OnDialog(std::function<void(Dlg*)> fill) {
   QTimer::singleShot(0, *poll);
 }
 
+// A dialog nobody answers would block the test for ever: one that stays in front for 15 seconds
+// fails the test and is cancelled (the progress dialog's cancel asks its worker to stop).
+class ModalWatchdog {
+ public:
+  ModalWatchdog() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != seen_) {
+        seen_ = modal;
+        ticks_ = 0;
+        return;
+      }
+      if (!modal || ++ticks_ < 60) return;
+      ADD_FAILURE() << "a dialog was left unanswered: " << modal->metaObject()->className();
+      ticks_ = 0;
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+    timer_.start(250);
+  }
+
+ private:
+  QTimer timer_;
+  QWidget* seen_ = nullptr;
+  int ticks_ = 0;
+};
+
 void AcceptDespike(int32_t threshold, DespikeAction action = DespikeAction::kNormal) {
   OnDialog<CDespikeDlg>([threshold, action](CDespikeDlg* d) {
     d->ThresholdBox()->SetValue(threshold);
@@ -146,6 +172,7 @@ class FilterDemoTest : public GuiTest {
 
   CMainViewDoc* doc = nullptr;
   CMainViewView* view = nullptr;
+  ModalWatchdog watchdog;
 };
 
 TEST_F(FilterDemoTest, TheFiltersMenuAndToolbarButtonsAreTheTableRowsWithTheirPromptsAndRules) {
@@ -462,6 +489,8 @@ class FilterGridTest : public test::GridViewTest {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ControlModifier, to);
   }
   QAction* Act(const char* text) { return Frame().Action(text); }
+
+  ModalWatchdog watchdog;
 };
 
 struct ResolveCase {
