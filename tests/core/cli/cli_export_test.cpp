@@ -160,6 +160,19 @@ TEST_F(CliExportTest, ViewSetStoresWhatTheDialogsStore) {
   EXPECT_EQ(r.err, std::string(kWorldNoLocationMessage) + "\n");
 }
 
+// A view whose cells are 20 x 640 pixels (magnification 20 at 32 readings a metre along x and one
+// along y) 1600 rows high: a picture of over a million rows is refused before anything is drawn
+// or written, and the command holds no more than its grid.
+TEST_F(CliExportTest, APictureBeyondThePngLimitIsRefused) {
+  const std::filesystem::path tall = p.Dir() / "TallView.svw";
+  test::WriteBytes(tall, ReadBytes(std::filesystem::path(TERVALON_TEST_DATA) / "hostile" / "tall_view.svw"));
+  const auto r = RunCli({"export", "png", tall.string(), Out("tall.png")}, 60);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Failed to output PNG file: " + Out("tall.png") +
+                       ": the picture would be 840 x 1024362 pixels; a PNG file holds at most 1000000 a side\n");
+  EXPECT_FALSE(std::filesystem::exists(Out("tall.png")));
+}
+
 std::string RunCapture(const std::string& cmd) {
   std::string out;
   FILE* f = ::popen(cmd.c_str(), "r");
