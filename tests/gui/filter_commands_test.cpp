@@ -394,6 +394,38 @@ TEST_F(FilterDemoTest, FilterHistoryShowsTheLinesInOrder) {
             "Despike:  Threshold=2.5  Action=Normal\nDestripe: Horizontal Affecting: Everything\n");
 }
 
+// Destripe opens with "Selection" chosen while the view has a selection, and then changes only
+// the selected readings.
+TEST_F(FilterDemoTest, DestripeOfTheSelectionChangesOnlyTheSelectedReadings) {
+  OpenDemo();
+  OpenView("MagMapView");
+  const SelectionRect rect = SpanOf(100, 4, 259, 21);
+  view->Selection().Set(rect);
+  Frame().UpdateCommands();
+  const DataGrid before = [&] {
+    DataGrid g;
+    g.CopyFrom(doc->Grid());
+    return g;
+  }();
+  bool selection_chosen = false;
+  OnDialog<CDestripeDlg>([&selection_chosen](CDestripeDlg* d) {
+    selection_chosen = d->SelectionButton()->isEnabled() && d->SelectionButton()->isChecked();
+    d->accept();
+  });
+  Act("Destripe")->trigger();
+  EXPECT_TRUE(selection_chosen);
+  EXPECT_EQ(doc->History().Lines(), std::vector<std::string>{"Destripe: Horizontal Affecting: Selection"});
+  int changed_inside = 0, changed_outside = 0;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x) {
+      const bool inside = x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+      if (doc->Grid().PointAt(x, y)->value != before.PointAt(x, y)->value)
+        ++(inside ? changed_inside : changed_outside);
+    }
+  EXPECT_GT(changed_inside, 0);
+  EXPECT_EQ(changed_outside, 0);
+}
+
 // The desktop program's three filters and the command line's, with the same parameters, on two
 // copies of the demonstration survey give the same saved views.
 TEST_F(FilterDemoTest, TheDesktopFiltersSaveTheSameViewsAsTheCommandLine) {
