@@ -178,6 +178,10 @@ std::optional<int64_t> TenthsAsHundredths(float f) {
   // The product of a 24-bit mantissa and 10 is exact in a long double, so rounding it to the
   // nearest (ties to even) is exactly what printf does with the float's value.
   const long double tenths = std::nearbyint(static_cast<long double>(f) * 10.0L);
+  // Beyond any import range (a float reaches 3.4e38): held where the range check refuses it.
+  constexpr long double kFar = 1e14L;
+  if (tenths > kFar || tenths < -kFar)
+    return tenths > 0 ? int64_t{1'000'000'000'000'000} : -int64_t{1'000'000'000'000'000};
   return static_cast<int64_t>(tenths) * 10;
 }
 

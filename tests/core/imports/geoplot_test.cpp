@@ -124,8 +124,8 @@ TEST_F(GeoplotTest, CompositeTakesWidthFirst) {
 TEST_F(GeoplotTest, ValuesKeepOneDecimalAndGeoplotDummies) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  ASSERT_TRUE(ReadPair("v.dat", "v.grd", GridHeader("\"E\"", "\"1\"", "\"8\"", "1 m", "1 m"),
-                       Floats({12.36f, -0.05f, 2047.5f, 0.0f, nan, -inf, -nan, 3000.04f})));
+  ASSERT_TRUE(ReadPair("v.dat", "v.grd", GridHeader("\"E\"", "\"1\"", "\"10\"", "1 m", "1 m"),
+                       Floats({12.36f, -0.05f, 2047.5f, 0.0f, nan, -inf, -nan, 3000.04f, -3.7e19f, 3e38f})));
   EXPECT_EQ(Cell(0, 0), (CellValue{kCellValid, 1240}));  // "12.4"
   EXPECT_EQ(Cell(1, 0), (CellValue{kCellValid, -10}));   // "-0.1": -0.05f lies a little below -0.05
   EXPECT_EQ(Cell(2, 0).state, kCellInvalid);             // the Geoplot dummy
@@ -134,6 +134,8 @@ TEST_F(GeoplotTest, ValuesKeepOneDecimalAndGeoplotDummies) {
   EXPECT_EQ(Cell(5, 0).state, kCellInvalid);  // "-inf" would have read as a valid 0
   EXPECT_EQ(Cell(6, 0).state, kCellInvalid);
   EXPECT_EQ(Cell(7, 0), (CellValue{kCellValid, 300000}));
+  EXPECT_EQ(Cell(8, 0).state, kCellInvalid);  // far beyond the range, and beyond 64 bits in tenths
+  EXPECT_EQ(Cell(9, 0).state, kCellInvalid);
 }
 
 TEST_F(GeoplotTest, HeaderFoundInEitherCase) {

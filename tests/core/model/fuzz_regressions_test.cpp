@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/display/view_doc_model.h"
+#include "core/imports/geoplot_grid.h"
 #include "core/imports/import_split.h"
 #include "core/maps/map_composition.h"
 #include "core/model/doc_header.h"
@@ -26,6 +27,7 @@ enum class Reader {
   MainView,          // file: a main view file
   MapComposition,    // file: a map file; second: the grid file beside it in a project
   MultiplexorSplit,  // file: a MultiDepth import, split with every depth reading (up to six) ticked
+  GeoplotGrid,       // file: a Geoplot data file with its header beside it
 };
 enum class Outcome { ReadsAndSavesBack, Refused };
 
@@ -114,6 +116,24 @@ std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
   return ::testing::AssertionSuccess();
 }
 
+// The grid reads, every cell valid or a dummy, and commits into a project.
+::testing::AssertionResult GeoplotImports(const std::filesystem::path& path) {
+  test::TempDir dir;
+  SilentPrompter prompter;
+  ProjectFile project(prompter);
+  if (!project.NewProject("Fuzz", kProgramVersion, OptionsBlock(), dir.path()))
+    return ::testing::AssertionFailure() << "no project";
+  ImportOutput out;
+  ImportFailure failure;
+  if (!ReadGeoplotGrid(path, {}, {project, ImportRangeOf(project)}, out, failure))
+    return ::testing::AssertionFailure() << failure.message << ": " << failure.detail;
+  for (const DataPoint& p : out.grids.at(0).grid.Cells())
+    if (p.state != kCellValid && p.state != kCellInvalid) return ::testing::AssertionFailure() << "a cell left empty";
+  std::vector<std::string> made;
+  if (!CommitImport(project, out, made, failure)) return ::testing::AssertionFailure() << failure.message;
+  return ::testing::AssertionSuccess();
+}
+
 class FuzzRegression : public ::testing::TestWithParam<Reproducer> {};
 
 TEST_P(FuzzRegression, ReadsCleanly) {
@@ -130,6 +150,9 @@ TEST_P(FuzzRegression, ReadsCleanly) {
     case Reader::MultiplexorSplit:
       EXPECT_TRUE(MultiplexorSplitsOnce(path));
       break;
+    case Reader::GeoplotGrid:
+      EXPECT_TRUE(GeoplotImports(path));
+      break;
   }
 }
 
@@ -143,6 +166,9 @@ const Reproducer kReproducers[] = {
     // Two MultiDepth headers whose sizes reach past the next one's start: the multiplexer split
     // copied the shared readings once per header (a hundred headers, a hundred copies).
     {"multidepth_overlapping_headers.sim", Reader::MultiplexorSplit, Outcome::ReadsAndSavesBack},
+    // A Geoplot float of -3.7e19: its tenths were cast to a 64-bit integer they do not fit
+    // (undefined behaviour; a dummy now, as every value beyond the import range).
+    {"geoplot_huge_float.dat", Reader::GeoplotGrid, Outcome::ReadsAndSavesBack},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
