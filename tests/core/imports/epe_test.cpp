@@ -6,6 +6,7 @@
 #include "core/imports/epe_text.h"
 #include "core/model/doc_types.h"
 #include "import_test_project.h"
+#include "support/run_cli.h"
 
 namespace tervalon {
 namespace {
@@ -217,6 +218,26 @@ TEST_F(EpeTest, TheTableEntry) {
   EXPECT_EQ(info.filters[1].text, "All Files (*.*)");
   EXPECT_TRUE(info.can_read(ImportProject::Fixture("epe/example.txt")));
   EXPECT_FALSE(info.can_read(ImportProject::Fixture("epe/no_lines.txt")));
+}
+
+TEST_F(EpeTest, TheCommandLineTakesTheDialogsChoicesAndRefusesAsItDoes) {
+  const fs::path file = ImportProject::Fixture("epe/example.txt");
+  const std::string spr = p.project.Path().string();
+  const test::CliResult refused = test::RunCli({"import", "file", "epe", file.string(), spr, "--lines-per-grid", "3",
+                                                "--line-length", "1", "--readings-per-metre", "4"});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_TRUE(refused.err.starts_with(std::string(kEpeNotDivisibleMessage) + ": " + file.string())) << refused.err;
+  EXPECT_FALSE(fs::exists(p.project.Path().parent_path() / "example.sim"));
+
+  const test::CliResult made = test::RunCli({"import", "file", "epe", file.string(), spr, "--lines-per-grid", "2",
+                                             "--line-length", "1", "--readings-per-metre", "4"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_NE(made.out.find("Made example"), std::string::npos) << made.out;
+  ImportData data;
+  ASSERT_TRUE(ReadImportFile(p.project.Path().parent_path() / "example.sim", data, p.prompter));
+  ASSERT_EQ(data.ReadingCount(), 8);
+  EXPECT_EQ(data.Reading(5)->value, 7);
+  EXPECT_EQ(data.Reading(4)->state, kCellInvalid);  // empty, written as "x"
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/model/doc_types.h"
 #include "import_test_project.h"
+#include "support/run_cli.h"
 
 namespace tervalon {
 namespace {
@@ -228,6 +229,21 @@ TEST_F(TerraSurveyorTest, TheTableEntryProbesByExtensionAndStart) {
   EXPECT_TRUE(info.can_read(ImportProject::Fixture("terrasurveyor/composite.xcp")));
   EXPECT_FALSE(info.can_read(ImportProject::Fixture("epe/example.txt")));
   EXPECT_EQ(info.read, &ReadTerraSurveyorFile);
+}
+
+TEST_F(TerraSurveyorTest, TheCommandLineImportsAndRefusesAsTheMenuDoes) {
+  const std::string spr = p.project.Path().string();
+  const fs::path bad = ImportProject::Fixture("terrasurveyor/truncated.xgd");
+  const test::CliResult refused = test::RunCli({"import", "file", "terrasurveyor", bad.string(), spr});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_EQ(refused.err,
+            std::string(kTerraSurveyorErrorMessage) + ": " + bad.string() + ": the file ends before </Data>\n");
+  const test::CliResult made = test::RunCli(
+      {"import", "file", "terrasurveyor", ImportProject::Fixture("terrasurveyor/composite.xcp").string(), spr});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_NE(made.out.find("Made composite"), std::string::npos) << made.out;
+  EXPECT_NE(made.out.find("4 x 2 cells at 2 x 1 readings per metre"), std::string::npos) << made.out;
+  EXPECT_TRUE(fs::exists(p.project.Path().parent_path() / "composite.srd"));
 }
 
 }  // namespace
