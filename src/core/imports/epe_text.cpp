@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/imports/grid_text_reader.h"
+#include "core/model/instrument.h"
 #include "core/model/project_file.h"
 #include "core/model/read_error.h"
 
@@ -212,6 +213,10 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
 
   const int32_t n = layout.ReadingsPerLine();
   ImportData& data = made.data;
+  // An EPE instrument's import: the split then walks its lines as they are stored here (all one
+  // way, top left first, along y) without asking. Left at the default instrument, the split
+  // would offer a zig-zag walk and turn every other line round a second time.
+  data.SetInstrumentType(kEpeRes);
   if (!data.AllocateReadings(n * survey.lines)) {
     SetFailure(failure, kEpeTooManyReadingsMessage, {});
     return false;

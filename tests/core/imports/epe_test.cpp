@@ -5,6 +5,8 @@
 
 #include "core/imports/epe_text.h"
 #include "core/model/doc_types.h"
+#include "core/model/geo_data_file.h"
+#include "core/model/instrument.h"
 #include "import_test_project.h"
 #include "support/run_cli.h"
 
@@ -56,6 +58,7 @@ TEST_F(EpeTest, ShortLinesLeaveEmptyPositionsAndOddLinesAreTurnedRound) {
   EXPECT_EQ(out.import->name, "example");
   EXPECT_EQ(Readings(), (std::vector<std::string>{"1", "2", "3", "4", ".", "7", "6", "5"}));
   EXPECT_EQ(out.import->data.ReadingCount(), 8);
+  EXPECT_EQ(out.import->data.InstrumentType(), kEpeRes);
   ASSERT_EQ(out.import->data.HeaderCount(), 1);
   const IDHeader& h = *out.import->data.Header(0);
   EXPECT_EQ(h.width, 4);
@@ -238,6 +241,22 @@ TEST_F(EpeTest, TheCommandLineTakesTheDialogsChoicesAndRefusesAsItDoes) {
   ASSERT_EQ(data.ReadingCount(), 8);
   EXPECT_EQ(data.Reading(5)->value, 7);
   EXPECT_EQ(data.Reading(4)->state, kCellInvalid);  // empty, written as "x"
+
+  // Split, the lines stand side by side as walked: the second, taken from its far end, reads
+  // upwards from the bottom.
+  const test::CliResult split =
+      test::RunCli({"import", "split", (p.project.Path().parent_path() / "example.sim").string(), spr});
+  ASSERT_EQ(split.code, 0) << split.err;
+  GeoDataFile grid;
+  ASSERT_EQ(grid.Read(p.project.Path().parent_path() / "example1.srd"), GeoDataReadResult::Ok) << split.out;
+  ASSERT_EQ(grid.grid.Width(), 2);
+  ASSERT_EQ(grid.grid.Height(), 4);
+  const std::vector<CellValue> column0 = {{kCellValid, 1}, {kCellValid, 2}, {kCellValid, 3}, {kCellValid, 4}};
+  const std::vector<CellValue> column1 = {{kCellInvalid, 0}, {kCellValid, 7}, {kCellValid, 6}, {kCellValid, 5}};
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(grid.grid.GetValue(0, y), column0[static_cast<size_t>(y)]) << y;
+    EXPECT_EQ(grid.grid.GetValue(1, y), column1[static_cast<size_t>(y)]) << y;
+  }
 }
 
 }  // namespace
