@@ -1,31 +1,7 @@
-// ESRI ASCII grids: a file either makes exactly one grid of ncols x nrows cells, each valid or a
-// dummy, from a file long enough to hold a value a cell, or is refused with the format's message
-// and makes nothing.
-#include <cstdlib>
-
+// ESRI ASCII grids: one grid of ncols x nrows cells, or a refusal that makes nothing.
 #include "core/imports/esri_grid.h"
-#include "core/model/project_file.h"
-#include "core/platform/prompter.h"
-#include "fuzz_input.h"
-#include "round_trip.h"
+#include "grid_text_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto path = tervalon::fuzz::WriteInput("Fuzz.asc", data, size);
-  tervalon::SilentPrompter prompter;
-  const tervalon::ProjectFile project(prompter);
-  const tervalon::ImportContext context{project, tervalon::ImportRangeOf(project)};
-  tervalon::ImportOutput out;
-  tervalon::ImportFailure failure;
-  if (!tervalon::ReadEsriGrid(path, {}, context, out, failure)) {
-    FUZZ_REQUIRE(out.grids.empty() && !out.import);
-    FUZZ_REQUIRE(!failure.message.empty() && !failure.detail.empty());
-    return 0;
-  }
-  FUZZ_REQUIRE(out.grids.size() == 1 && !out.import);
-  const tervalon::DataGrid& grid = out.grids[0].grid;
-  FUZZ_REQUIRE(grid.HasCells() && 2 * grid.Cells().size() <= size + 1);
-  FUZZ_REQUIRE(grid.read_per_h_unit >= 1 && grid.read_per_v_unit >= 1);
-  for (const tervalon::DataPoint& p : grid.Cells())
-    FUZZ_REQUIRE(p.state == tervalon::kCellValid || p.state == tervalon::kCellInvalid);
-  return 0;
+  return tervalon::fuzz::CheckGridTextImport(&tervalon::ReadEsriGrid, "Fuzz.asc", data, size);
 }

@@ -50,7 +50,9 @@ std::optional<int64_t> PlainHundredths(std::string_view text) {
   if (negative) ++i;
   int64_t whole = 0;
   size_t digits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) whole = whole * 10 + (text[i] - '0');
+  // Past 15 digits the text takes the general way, so the sum need not grow (nor overflow).
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+    if (digits < 16) whole = whole * 10 + (text[i] - '0');
   int64_t cents = 0;
   int decimals = 0;
   if (i < text.size() && text[i] == '.') {

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/imports/grid_text_reader.h"
-#include "core/imports/parallel_values.h"
+#include "core/imports/grid_text_import.h"
 #include "core/model/grid_limits.h"
 #include "core/model/numbers.h"
 #include "core/model/project_file.h"
@@ -15,15 +14,7 @@ namespace tervalon {
 
 namespace {
 
-constexpr std::string_view kGridFailed = "Failed to create new data grid";
 constexpr std::array<int, 5> kReadingsPerMetre{1, 2, 4, 8, 16};
-
-bool Fail(ImportFailure& failure, std::string_view message, std::string detail) {
-  failure.message = std::string(message);
-  failure.general = std::string(kSurferGeneralMessage);
-  failure.detail = std::move(detail);
-  return false;
-}
 
 // The blank-separated numbers of a header line; false unless there are exactly `want` of them,
 // each a whole number (a sign is allowed: georeferenced grids have negative coordinates).
@@ -54,98 +45,55 @@ std::optional<int64_t> ScaledHundredths(double value, long double scale) {
   return static_cast<int64_t>(std::nearbyint(v));
 }
 
-class SurferReader {
+class SurferReader : public GridTextImport<SurferReader> {
  public:
-  SurferReader(const ImportContext& context, ImportFailure& failure) : context_(context), failure_(failure) {}
+  static constexpr std::string_view kNotGridMessage = kSurferNotGridMessage;
+  static constexpr std::string_view kDataSizeMessage = kSurferDataSizeMessage;
+  static constexpr std::string_view kGeneralMessage = kSurferGeneralMessage;
+  static constexpr size_t kMaxHeaderLine = kSurferMaxHeaderLine;
 
-  bool Read(const std::filesystem::path& file, const CommandArgs& options, ImportOutput& out) {
-    rule_.mode = DummyMode::kAllOfTheBelow;
-    if (!TakeDummyRule(options, rule_, failure_)) return false;
-    std::string name;
-    if (!TakeImportName(context_.project, options, ImportNameFromFile(file), name, failure_)) {
-      failure_.general = std::string(kSurferGeneralMessage);
-      return false;
-    }
-    GridTextReader text;
-    text_ = &text;
-    file_ = file.string();
-    if (!OpenAndReadHeader(file)) return false;
-
-    const int64_t cells = int64_t{x_.cells} * y_.cells;
-    if (!FitsGridLimits(x_.cells, y_.cells)) {
-      return Fail(failure_, kGridFailed,
-                  file_ + ": " + std::to_string(x_.cells) + " x " + std::to_string(y_.cells) + " nodes are too many");
-    }
-    if (text_->Remaining() + 1 < static_cast<uint64_t>(2 * cells)) {
-      return Fail(failure_, kSurferDataSizeMessage,
-                  file_ + ": " + std::to_string(text_->Remaining()) + " bytes after the header cannot hold " +
-                      std::to_string(cells) + " values");
-    }
-    ImportedGrid imported;
-    imported.name = std::move(name);
-    if (!imported.grid.Allocate(x_.cells, y_.cells, x_.readings_per_metre, y_.readings_per_metre, false))
-      return Fail(failure_, kGridFailed, file_ + ": no memory for the grid");
-    if (!FillInParallel(imported.grid)) {
-      // Read again one value at a time, to find what is wrong with the values and where.
-      GridTextReader again;
-      text_ = &again;
-      if (!OpenAndReadHeader(file) || !Fill(imported.grid)) return false;
-    }
-    out.grids.push_back(std::move(imported));
-    return true;
-  }
-
- private:
-  std::string At() const { return file_ + ": line " + std::to_string(text_->LineNumber()) + ": "; }
-
-  bool NextHeaderLine(std::string_view message, std::string_view& line) {
-    const GridTextReader::Result r = text_->NextLine(kSurferMaxHeaderLine, line);
-    if (r == GridTextReader::Result::kOk) return true;
-    if (r == GridTextReader::Result::kEnd)
-      return Fail(failure_, message, file_ + ": line " + std::to_string(text_->LineNumber()) + ": the file ends");
-    return Fail(failure_, message, file_ + ": " + text_->Cause(r, kSurferMaxHeaderLine));
-  }
-
-  bool OpenAndReadHeader(const std::filesystem::path& file) {
-    std::string cause;
-    if (!text_->Open(file, cause)) return Fail(failure_, kSurferNotGridMessage, file_ + ": " + cause);
-    return ReadHeader();
-  }
+  using GridTextImport::GridTextImport;
 
   bool ReadHeader() {
     std::string_view line;
     std::vector<double> n;
     if (!NextHeaderLine(kSurferNotGridMessage, line)) return false;
-    if (!line.starts_with("DSAA")) return Fail(failure_, kSurferNotGridMessage, At() + "\"DSAA\" expected");
+    if (!line.starts_with("DSAA")) return Fail(kSurferNotGridMessage, At() + "\"DSAA\" expected");
 
     // The y and z lines have no message of their own: the general one stands alone.
     const std::string_view general = kSurferGeneralMessage;
     if (!NextHeaderLine(kSurferSizeMessage, line)) return false;
     if (!Numbers(line, n, 2) || n[0] != std::floor(n[0]) || n[1] != std::floor(n[1]) || n[0] < 1 || n[1] < 1 ||
         n[0] > kMaxGridSide || n[1] > kMaxGridSide) {
-      return Fail(failure_, kSurferSizeMessage,
+      return Fail(kSurferSizeMessage,
                   At() + "nx and ny, whole numbers from 1 to " + std::to_string(kMaxGridSide) + ", expected");
     }
     const auto nx = static_cast<long long>(n[0]);
     const auto ny = static_cast<long long>(n[1]);
+    SurferAxis x;
+    SurferAxis y;
 
     if (!NextHeaderLine(kSurferXExtentMessage, line)) return false;
-    if (!Numbers(line, n, 2) || !SurferAxisOf(nx, n[0], n[1], x_)) {
-      return Fail(failure_, kSurferXExtentMessage,
+    if (!Numbers(line, n, 2) || !SurferAxisOf(nx, n[0], n[1], x)) {
+      return Fail(kSurferXExtentMessage,
                   At() +
                       "xlo and xhi a whole number of metres apart, with nx or nx - 1 nodes at 1, 2, 4, 8 or 16 a "
                       "metre, expected");
     }
     if (!NextHeaderLine(general, line)) return false;
-    if (!Numbers(line, n, 2) || !SurferAxisOf(ny, n[0], n[1], y_)) {
-      return Fail(failure_, general,
+    if (!Numbers(line, n, 2) || !SurferAxisOf(ny, n[0], n[1], y)) {
+      return Fail(general,
                   At() +
                       "ylo and yhi a whole number of metres apart, with ny or ny - 1 nodes at 1, 2, 4, 8 or 16 a "
                       "metre, expected");
     }
     if (!NextHeaderLine(general, line)) return false;
-    if (!Numbers(line, n, 2)) return Fail(failure_, general, At() + "zlo and zhi expected");
+    if (!Numbers(line, n, 2)) return Fail(general, At() + "zlo and zhi expected");
     scale_ = SurferZScale(n[0], n[1], context_.range);
+    columns_ = x.cells;
+    rows_ = y.cells;
+    per_metre_x_ = x.readings_per_metre;
+    per_metre_y_ = y.readings_per_metre;
     return true;
   }
 
@@ -161,61 +109,12 @@ class SurferReader {
 
   // Value i of the file is node i % nx of row i / nx counted from the lowest y: the first row
   // read is the bottom row of the grid.
-  static size_t CellOf(size_t i, size_t width, size_t height) { return (height - 1 - i / width) * width + i % width; }
-
-  // The values over several threads, a large block of the file at a time; false when they are
-  // not exactly one a node or the text is damaged: the caller then reads them one by one.
-  bool FillInParallel(DataGrid& grid) {
-    const std::span<DataPoint> cells = grid.Cells();
-    const size_t width = static_cast<size_t>(x_.cells);
-    const size_t height = static_cast<size_t>(y_.cells);
-    const auto store = [&](size_t i, std::string_view token) { cells[CellOf(i, width, height)] = Convert(token); };
-    size_t index = 0;
-    std::string_view block;
-    for (;;) {
-      const GridTextReader::Result r = text_->NextBlock(block);
-      if (r == GridTextReader::Result::kEnd) break;
-      size_t stored = 0;
-      if (r != GridTextReader::Result::kOk || !StoreValuesInParallel(block, index, cells.size(), store, stored))
-        return false;
-      index += stored;
-    }
-    return index == cells.size();
+  size_t CellOf(size_t i) const {
+    const auto width = static_cast<size_t>(columns_);
+    return (static_cast<size_t>(rows_) - 1 - i / width) * width + i % width;
   }
 
-  // Values in order, nx a row whatever the line breaks, from the bottom row up.
-  bool Fill(DataGrid& grid) {
-    const std::span<DataPoint> cells = grid.Cells();
-    const size_t width = static_cast<size_t>(x_.cells);
-    const size_t height = static_cast<size_t>(y_.cells);
-    size_t i = 0;
-    std::string_view token;
-    for (;;) {
-      const GridTextReader::Result r = text_->NextToken(token);
-      if (r == GridTextReader::Result::kEnd) break;
-      if (r != GridTextReader::Result::kOk)
-        return Fail(failure_, kSurferDataSizeMessage, file_ + ": " + text_->Cause(r, GridTextReader::kMaxToken));
-      if (i == cells.size()) {
-        return Fail(failure_, kSurferDataSizeMessage,
-                    At() + "more values than " + std::to_string(width) + " x " + std::to_string(height));
-      }
-      cells[CellOf(i++, width, height)] = Convert(token);
-    }
-    if (i != cells.size()) {
-      return Fail(failure_, kSurferDataSizeMessage,
-                  file_ + ": " + std::to_string(i) + " values for " + std::to_string(width) + " x " +
-                      std::to_string(height) + " nodes");
-    }
-    return true;
-  }
-
-  const ImportContext& context_;
-  ImportFailure& failure_;
-  GridTextReader* text_ = nullptr;  // the reading of the file under way
-  std::string file_;
-  DummyRule rule_;
-  SurferAxis x_;
-  SurferAxis y_;
+ private:
   long double scale_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import_test_project.h"
+#include "reader_test_fixture.h"
 
 namespace tervalon {
 namespace {
@@ -14,25 +15,9 @@ namespace fs = std::filesystem;
 using test::ImportProject;
 using test::WriteBytes;
 
-class EsriTest : public ::testing::Test {
+class EsriTest : public test::ReaderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(p.ok); }
-
-  bool Read(const fs::path& file, const CommandArgs& options = {}) {
-    out = {};
-    failure = {};
-    return ReadEsriGrid(file, options, p.Context(), out, failure);
-  }
-  bool ReadText(const std::string& text, const CommandArgs& options = {}) {
-    const fs::path file = p.dir / "grid.asc";
-    WriteBytes(file, text);
-    return Read(file, options);
-  }
-  CellValue Cell(int x, int y) const { return out.grids.at(0).grid.GetValue(x, y); }
-
-  ImportProject p;
-  ImportOutput out;
-  ImportFailure failure;
+  EsriTest() : ReaderTest(&ReadEsriGrid, "grid.asc") {}
 };
 
 const std::string kHeader = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import_test_project.h"
+#include "reader_test_fixture.h"
 
 namespace tervalon {
 namespace {
@@ -39,15 +40,9 @@ std::string GridHeader(const std::string& direction, const std::string& size1, c
   return Lines({"h0", "h1", "h2", "h3", "h4", direction, "h6", size1, size2, "h9", interval1, interval2});
 }
 
-class GeoplotTest : public ::testing::Test {
+class GeoplotTest : public test::ReaderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(p.ok); }
-
-  bool Read(const fs::path& file, const CommandArgs& options = {}) {
-    out = {};
-    failure = {};
-    return ReadGeoplotGrid(file, options, p.Context(), out, failure);
-  }
+  GeoplotTest() : ReaderTest(&ReadGeoplotGrid, "grid.dat") {}
   // Writes leaf.dat (or .cmp) and its header and reads them.
   bool ReadPair(const std::string& data_leaf, const std::string& header_leaf, const std::string& header,
                 const std::string& data) {
@@ -55,11 +50,6 @@ class GeoplotTest : public ::testing::Test {
     WriteBytes(p.dir / data_leaf, data);
     return Read(p.dir / data_leaf);
   }
-  CellValue Cell(int x, int y) const { return out.grids.at(0).grid.GetValue(x, y); }
-
-  ImportProject p;
-  ImportOutput out;
-  ImportFailure failure;
 };
 
 TEST_F(GeoplotTest, NorthWalksFromTheBottomLeftAlongY) {

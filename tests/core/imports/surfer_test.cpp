@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import_test_project.h"
+#include "reader_test_fixture.h"
 
 namespace tervalon {
 namespace {
@@ -16,25 +17,9 @@ namespace fs = std::filesystem;
 using test::ImportProject;
 using test::WriteBytes;
 
-class SurferTest : public ::testing::Test {
+class SurferTest : public test::ReaderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(p.ok); }
-
-  bool Read(const fs::path& file, const CommandArgs& options = {}) {
-    out = {};
-    failure = {};
-    return ReadSurferGrid(file, options, p.Context(), out, failure);
-  }
-  bool ReadText(const std::string& text, const CommandArgs& options = {}) {
-    const fs::path file = p.dir / "grid.grd";
-    WriteBytes(file, text);
-    return Read(file, options);
-  }
-  CellValue Cell(int x, int y) const { return out.grids.at(0).grid.GetValue(x, y); }
-
-  ImportProject p;
-  ImportOutput out;
-  ImportFailure failure;
+  SurferTest() : ReaderTest(&ReadSurferGrid, "grid.grd") {}
 };
 
 // Rows were filled from the top: the picture came in upside down.
