@@ -179,15 +179,7 @@ int Walk(const Args& args, std::ostream& out, std::ostream& err) {
       order.horizontal = args[++i] == "x";
     } else if (a == "--start") {
       const std::string s = i + 1 < args.size() ? args[++i] : std::string();
-      if (s == "tl") {
-        order.start_point = kStartTopLeft;
-      } else if (s == "tr") {
-        order.start_point = kStartTopRight;
-      } else if (s == "bl") {
-        order.start_point = kStartBottomLeft;
-      } else if (s == "br") {
-        order.start_point = kStartBottomRight;
-      } else {
+      if (!ParseStartCorner(s, order.start_point)) {
         err << "tervalon-cli grid: --start must be tl, tr, bl or br\n";
         return kUsage;
       }

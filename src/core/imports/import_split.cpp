@@ -355,19 +355,11 @@ bool ParseOrderText(std::string_view text, DataOrder& order) {
   while (pos <= text.size()) {
     const size_t comma = std::min(text.find(',', pos), text.size());
     const std::string_view word = text.substr(pos, comma - pos);
-    if (word == "tl") {
-      o.start_point = kStartTopLeft;
-    } else if (word == "tr") {
-      o.start_point = kStartTopRight;
-    } else if (word == "bl") {
-      o.start_point = kStartBottomLeft;
-    } else if (word == "br") {
-      o.start_point = kStartBottomRight;
-    } else if (word == "x" || word == "y") {
+    if (word == "x" || word == "y") {
       o.horizontal = word == "x";
     } else if (word == "zigzag" || word == "parallel") {
       o.bi_directional = word == "zigzag";
-    } else {
+    } else if (!ParseStartCorner(word, o.start_point)) {
       return false;
     }
     pos = comma + 1;

@@ -53,4 +53,15 @@ bool ExtractOrderData(const std::filesystem::path& path, DataOrder& order, Promp
   return ok;
 }
 
+bool ParseStartCorner(std::string_view word, int16_t& start) {
+  static constexpr std::string_view kWords[] = {"tl", "tr", "bl", "br"};
+  for (int16_t i = 0; i < 4; ++i) {
+    if (word == kWords[i]) {
+      start = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace tervalon

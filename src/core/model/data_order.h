@@ -44,4 +44,8 @@ struct DataOrder {
 // holds no readable section. `order` changes only on success.
 bool ExtractOrderData(const std::filesystem::path& path, DataOrder& order, Prompter& prompter);
 
+// The corner words of the command line: "tl", "tr", "bl", "br" give start points 0 to 3; false
+// (and `start` unchanged) for any other word.
+bool ParseStartCorner(std::string_view word, int16_t& start);
+
 }  // namespace tervalon

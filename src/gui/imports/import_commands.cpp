@@ -11,6 +11,7 @@
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/data_order_dlg.h"
 #include "gui/app/main_frame.h"
+#include "gui/imports/import_doc.h"
 #include "gui/imports/multiplexor_split_dlg.h"
 #include "gui/imports/split_prefix_dlg.h"
 #include "gui/platform/qt_prompter.h"
@@ -21,11 +22,7 @@ namespace {
 
 // Reads the import's file; shows `message` with the file and the cause when that fails.
 bool ReadImport(const DocList& entry, ImportData& data, std::string_view message) {
-  RecordingPrompter quiet;  // the reader's own words are replaced by the command's
-  ReadError error;
-  if (ReadImportFile(entry.path, data, quiet, nullptr, &error)) return true;
-  AppPrompter().Message(message, quiet.Entries().empty() ? ReadErrorDetail(entry.path, error) : quiet.LastDetail());
-  return false;
+  return ReadImportReporting(entry.path, data, nullptr, AppPrompter(), message, message);
 }
 
 void ShowFailure(const ImportFailure& failure) {

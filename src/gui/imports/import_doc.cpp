@@ -12,6 +12,19 @@ namespace {
 const DocMessages kMessages{"Error reading Import File", "Error Opening Import File", "Error Writing To Import File"};
 }  // namespace
 
+bool ReadImportReporting(const std::filesystem::path& path, ImportData& data, ImportFileHeader* header,
+                         Prompter& prompter, std::string_view open_message, std::string_view read_message) {
+  RecordingPrompter quiet;  // the reader's own words give way to the caller's
+  ReadError error;
+  if (ReadImportFile(path, data, quiet, header, &error)) return true;
+  if (!quiet.Entries().empty()) {
+    prompter.Message(open_message, quiet.LastDetail());
+  } else {
+    prompter.Message(read_message, ReadErrorDetail(path, error));
+  }
+  return false;
+}
+
 CImportDoc::CImportDoc() : CTervalonDoc(kImport) {}
 
 const DocMessages& CImportDoc::Messages() const {
@@ -24,19 +37,9 @@ bool CImportDoc::OnNewDocument(const std::string& /*source*/) {
 
 bool CImportDoc::OnOpenDocument(const std::filesystem::path& path) {
   if (!Project().EnsureProjectOf(path)) return false;
-  // The reader's own message for a file that does not open is replaced by the document's.
-  RecordingPrompter quiet;
   ImportData data;
   ImportFileHeader header;
-  ReadError error;
-  if (!ReadImportFile(path, data, quiet, &header, &error)) {
-    if (!quiet.Entries().empty()) {
-      Prompt().Message(kMessages.open, quiet.LastDetail());
-    } else {
-      Prompt().Message(kMessages.read, ReadErrorDetail(path, error));
-    }
-    return false;
-  }
+  if (!ReadImportReporting(path, data, &header, Prompt(), kMessages.open, kMessages.read)) return false;
   data_ = std::move(data);
   SetTitle(header.name.empty() ? path.stem().string() : header.name);
   SetPathName(path);

@@ -6,7 +6,16 @@
 #include "core/model/import_data.h"
 #include "gui/model/tervalon_doc.h"
 
+namespace tervalon {
+class Prompter;
+}
+
 namespace tervalon::gui {
+
+// Reads an import file; on failure shows `open_message` (the file did not open as an import) or
+// `read_message` (its readings did not read), each with the file and the cause as detail.
+bool ReadImportReporting(const std::filesystem::path& path, ImportData& data, ImportFileHeader* header,
+                         Prompter& prompter, std::string_view open_message, std::string_view read_message);
 
 class CImportDoc : public CTervalonDoc {
   Q_OBJECT
