@@ -16,6 +16,7 @@
 #include "core/model/options_block.h"
 #include "core/model/project_file.h"
 #include "core/platform/prompter.h"
+#include "line_count.h"
 
 namespace {
 
@@ -105,21 +106,12 @@ BENCHMARK(BM_EsriImportAndCommit)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_PlainLineCount(benchmark::State& state) {
   Sample& s = TheSample();
-  std::string buf(1 << 18, '\0');
   for (auto _ : state) {
-    std::FILE* f = std::fopen(s.grid.c_str(), "rb");
-    if (!f) {
-      state.SkipWithError("no sample file");
+    const long lines = CountLines(s.grid);
+    if (lines != kSide + 6) {
+      state.SkipWithError("wrong line count");
       break;
     }
-    long lines = 0;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-      for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', buf.data() + n - p))); ++p)
-        ++lines;
-    }
-    std::fclose(f);
-    if (lines != kSide + 6) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(lines);
   }
 }

@@ -161,13 +161,7 @@ constexpr std::array<CommandOption, 1> kEsriOptions{kDummyOption};
 
 bool ReadEsriGrid(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
                   ImportOutput& out, ImportFailure& failure) {
-  out = {};
-  failure = {};
-  ImportOutput read;
-  EsriReader reader(context, failure);
-  if (!reader.Read(file, options, read)) return false;
-  out = std::move(read);
-  return true;
+  return EsriReader::ReadFile(file, options, context, out, failure);
 }
 
 const ImporterInfo& EsriImporter() {

@@ -29,6 +29,18 @@ class GridTextImport {
  public:
   GridTextImport(const ImportContext& context, ImportFailure& failure) : context_(context), failure_(failure) {}
 
+  // The format's ImportReadFn: `out` is filled only when the whole file was read.
+  static bool ReadFile(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
+                       ImportOutput& out, ImportFailure& failure) {
+    out = {};
+    failure = {};
+    ImportOutput read;
+    Format reader(context, failure);
+    if (!reader.Read(file, options, read)) return false;
+    out = std::move(read);
+    return true;
+  }
+
   // Reads the whole file into `out` (one grid) or fails with `failure` set and `out` untouched.
   bool Read(const std::filesystem::path& file, const CommandArgs& options, ImportOutput& out) {
     rule_.mode = DummyMode::kAllOfTheBelow;

@@ -183,13 +183,7 @@ bool SurferAxisOf(long long nodes, double lo, double hi, SurferAxis& axis) {
 
 bool ReadSurferGrid(const std::filesystem::path& file, const CommandArgs& options, const ImportContext& context,
                     ImportOutput& out, ImportFailure& failure) {
-  out = {};
-  failure = {};
-  ImportOutput read;
-  SurferReader reader(context, failure);
-  if (!reader.Read(file, options, read)) return false;
-  out = std::move(read);
-  return true;
+  return SurferReader::ReadFile(file, options, context, out, failure);
 }
 
 const ImporterInfo& SurferImporter() {
