@@ -109,6 +109,9 @@ setup() {
     map_composition_fuzzer) composition_seeds; dicts=(common map grid) ;;
     terrasurveyor_fuzzer) seed_dir "$1" xgd xcp; dicts=(common terrasurveyor) ;;
     epe_text_fuzzer) seed_dir "$1" txt; dicts=(common epe) ;;
+    xyz_import_fuzzer) seed_dir "$1" xyz txt; dicts=(common) ;;
+    frobisher_fuzzer) seed_dir "$1" txt; dicts=(common) ;;
+    traverse_import_fuzzer) seed_dir "$1" csv txt; dicts=(common) ;;
     esri_grid_fuzzer) seed_dir "$1" asc; dicts=(common) ;;
     surfer_grid_fuzzer) seed_dir "$1" grd; dicts=(common) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;

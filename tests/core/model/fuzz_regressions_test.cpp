@@ -8,6 +8,8 @@
 #include "core/display/view_doc_model.h"
 #include "core/imports/geoplot_grid.h"
 #include "core/imports/import_split.h"
+#include "core/imports/traverse_import.h"
+#include "core/imports/xyz_import.h"
 #include "core/maps/map_composition.h"
 #include "core/model/doc_header.h"
 #include "core/model/doc_types.h"
@@ -28,6 +30,8 @@ enum class Reader {
   MapComposition,    // file: a map file; second: the grid file beside it in a project
   MultiplexorSplit,  // file: a MultiDepth import, split with every depth reading (up to six) ticked
   GeoplotGrid,       // file: a Geoplot data file with its header beside it
+  XyzImport,         // file: an XYZ file, read by the Easy XYZ importer
+  TraverseImport,    // file: a delimited traverse file, read by the traverse importer
 };
 enum class Outcome { ReadsAndSavesBack, Refused };
 
@@ -134,6 +138,25 @@ std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
   return ::testing::AssertionSuccess();
 }
 
+// A point file either makes one grid or is refused with a message, as `outcome` says.
+::testing::AssertionResult PointFileImports(const std::filesystem::path& path, Reader reader, Outcome outcome) {
+  SilentPrompter prompter;
+  const ProjectFile project(prompter);
+  const ImportContext context{project, ImportRangeOf(project)};
+  ImportOutput out;
+  ImportFailure failure;
+  const bool read = reader == Reader::XyzImport ? ReadXyzFile(path, {}, context, out, failure)
+                                                : ReadTraverseFile(path, {}, context, out, failure);
+  if (outcome == Outcome::Refused) {
+    if (read || failure.message.empty() || !out.grids.empty())
+      return ::testing::AssertionFailure() << "expected a refusal with its message";
+    return ::testing::AssertionSuccess();
+  }
+  if (!read) return ::testing::AssertionFailure() << failure.message << ": " << failure.detail;
+  if (out.grids.size() != 1 || !out.grids[0].grid.HasCells()) return ::testing::AssertionFailure() << "no grid";
+  return ::testing::AssertionSuccess();
+}
+
 class FuzzRegression : public ::testing::TestWithParam<Reproducer> {};
 
 TEST_P(FuzzRegression, ReadsCleanly) {
@@ -153,6 +176,10 @@ TEST_P(FuzzRegression, ReadsCleanly) {
     case Reader::GeoplotGrid:
       EXPECT_TRUE(GeoplotImports(path));
       break;
+    case Reader::XyzImport:
+    case Reader::TraverseImport:
+      EXPECT_TRUE(PointFileImports(path, r.reader, r.outcome));
+      break;
   }
 }
 
@@ -169,6 +196,10 @@ const Reproducer kReproducers[] = {
     // A Geoplot float of -3.7e19: its tenths were cast to a 64-bit integer they do not fit
     // (undefined behaviour; a dummy now, as every value beyond the import range).
     {"geoplot_huge_float.dat", Reader::GeoplotGrid, Outcome::ReadsAndSavesBack},
+    // A reading of more than 18 digits: the conversion's one-pass reading overflowed its sum
+    // before it found the text too long for it (undefined behaviour).
+    {"xyz_reading_of_many_digits.xyz", Reader::XyzImport, Outcome::ReadsAndSavesBack},
+    {"traverse_reading_of_many_digits.csv", Reader::TraverseImport, Outcome::Refused},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
