@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -246,6 +247,28 @@ TEST_F(ImportDocTest, MultiDepthImportsGoThroughTheMultiplexorSplit) {
   ASSERT_TRUE(ReadImportFile(Frame().Project().DocumentPath("Layer", kImport), layer, prompter));
   EXPECT_EQ(layer.ReadingCount(), 200);
   EXPECT_EQ(layer.MultiplexerMode(), 1);
+}
+
+TEST_F(ImportDocTest, ExportToTextFileWritesTheReadingsAsText) {
+  ImportData data = MakeImport(3, {});
+  data.SetReading(1, 0, kCellInvalid);
+  data.SetReading(2, -5, kCellValid);
+  StartWith("Imp", data);
+  const fs::path out = Root() / "readings.txt";
+  OnDialog("Save As", [&](QDialog* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(fd->nameFilters().contains("Text Files (*.txt)"));
+    EXPECT_TRUE(fd->selectedFiles().value(0).endsWith("Imp.txt")) << fd->selectedFiles().value(0).toStdString();
+    fd->selectFile(QString::fromStdString(out.string()));
+    QMetaObject::invokeMethod(fd, "accept");
+  });
+  prompter.Expect("Data Exported To " + out.string());
+  PopupAction("Imp", "Export To Text File")->trigger();
+  std::ifstream f(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "0.00\nX\n-0.05\n");
 }
 
 // ---------------------------------------------------------------- the Data Order Selector

@@ -1,6 +1,5 @@
 #include "gui/imports/import_commands.h"
 
-#include <QFileDialog>
 #include <sstream>
 
 #include "core/imports/import_split.h"
@@ -11,6 +10,7 @@
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/data_order_dlg.h"
 #include "gui/app/main_frame.h"
+#include "gui/exports/export_command_set.h"
 #include "gui/imports/import_doc.h"
 #include "gui/imports/multiplexor_split_dlg.h"
 #include "gui/imports/split_prefix_dlg.h"
@@ -79,11 +79,9 @@ void ExportImportText(CMainFrame& frame, const QString& name) {
   ImportData data;
   if (!ReadImport(*entry, data, "Error reading import data")) return;
   const QString start = QString::fromStdString((project.Directory() / (entry->name + ".txt")).string());
-  QFileDialog dlg(&frame, "Save As", start, "Text Files (*.txt);;All Files (*.*)");
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setDefaultSuffix("txt");
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const std::filesystem::path path = dlg.selectedFiles().first().toStdString();
+  const QString chosen = AskSavePath(&frame, "Save As", start, "Text Files (*.txt);;All Files (*.*)", "txt");
+  if (chosen.isEmpty()) return;
+  const std::filesystem::path path = chosen.toStdString();
   std::ostringstream text;
   WriteReadingsAsText(data, text);
   SafeFileWriter writer;
