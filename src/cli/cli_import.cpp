@@ -54,12 +54,12 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
     } else if (path.empty() && !a.empty() && a[0] != '-') {
       path = a;
     } else {
-      err << kShowHelp;
+      err << "Usage:\n" << kShowHelp;
       return kUsage;
     }
   }
   if (path.empty()) {
-    err << kShowHelp;
+    err << "Usage:\n" << kShowHelp;
     return kUsage;
   }
   StreamPrompter prompter(err);
@@ -98,7 +98,7 @@ int Show(const Args& args, std::ostream& out, std::ostream& err) {
 
 int Formats(const Args& args, std::ostream& out, std::ostream& err) {
   if (!args.empty()) {
-    err << kFormatsHelp;
+    err << "Usage:\n" << kFormatsHelp;
     return kUsage;
   }
   out << ImportFormatsHelp();
@@ -139,7 +139,7 @@ int File(const Args& args, std::ostream& out, std::ostream& err) {
       continue;
     }
     if (!importer) {
-      err << kFileHelp;
+      err << "Usage:\n" << kFileHelp;
       return kUsage;
     }
     const CommandOption* option = nullptr;
@@ -168,7 +168,7 @@ int File(const Args& args, std::ostream& out, std::ostream& err) {
     options.emplace_back(a, value);
   }
   if (positional.size() != 3) {
-    err << kFileHelp;
+    err << "Usage:\n" << kFileHelp;
     return kUsage;
   }
   {
