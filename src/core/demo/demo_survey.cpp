@@ -24,6 +24,7 @@ namespace {
 constexpr int kGridMetres = 20;
 constexpr int kMagPerMetreX = 8;  // readings along a traverse
 constexpr int kMagPerMetreY = 1;  // traverses per metre
+constexpr int kGlitchesPerGrid = 5;
 
 // Deterministic noise in [-1, 1) from a cell's identity.
 double Noise(uint64_t a, uint64_t b, uint64_t c) {
@@ -80,6 +81,20 @@ int32_t Hundredths(double v) {
   return static_cast<int32_t>(std::lround(std::clamp(v, -20000.0, 20000.0) * 100.0));
 }
 
+// Instrument glitches: single readings tens of nT off all their neighbours (interference, a
+// knocked sensor), the spikes that Remove Spikes exists for. Away from the grid's edges, and only
+// on readings taken.
+void AddGlitches(int index, DataGrid& grid) {
+  for (int k = 0; k < kGlitchesPerGrid; ++k) {
+    const int x = 1 + static_cast<int>((Noise(index, k, 501) + 1.0) * 0.5 * (grid.Width() - 2));
+    const int y = 1 + static_cast<int>((Noise(index, k, 502) + 1.0) * 0.5 * (grid.Height() - 2));
+    const CellValue c = grid.GetValue(x, y);
+    if (c.state != 0) continue;
+    const double jump = (k % 2 ? -1.0 : 1.0) * (25.0 + 20.0 * std::abs(Noise(index, k, 503)));
+    grid.SetValue(x, y, c.value + Hundredths(jump), 0);
+  }
+}
+
 void FillMagnetometry(const DemoGrid& g, int index, DataGrid& grid) {
   grid.Allocate(kGridMetres, kGridMetres, kMagPerMetreX, kMagPerMetreY, true);
   const double grid_offset = 0.35 * Noise(index, 99, 7);  // each grid sits a little off its neighbours
@@ -102,6 +117,7 @@ void FillMagnetometry(const DemoGrid& g, int index, DataGrid& grid) {
     for (int y = 17; y < grid.Height(); ++y)
       for (int x = 0; x < grid.Width(); ++x) grid.SetValue(x, y, 0, 1);
   }
+  AddGlitches(index, grid);
 }
 
 void FillResistance(const DemoGrid& g, int index, DataGrid& grid) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "core/display/view_doc_model.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
@@ -72,6 +76,26 @@ TEST(DemoSurvey, ReadingsCarryTheFeaturesAndTheFaults) {
   EXPECT_LT(offset, 140);
   EXPECT_GT(highest, 3000);  // iron
   EXPECT_LT(lowest, -800);   // its negative lobe
+  // Glitches: single readings at least 20 nT off every neighbour, while the neighbours agree
+  // with each other within 5 nT (which iron, spread over several readings, never gives).
+  int glitches = 0;
+  for (int y = 1; y + 1 < g.Height(); ++y)
+    for (int x = 1; x + 1 < g.Width(); ++x) {
+      const CellValue c = g.GetValue(x, y);
+      if (c.state != 0) continue;
+      int32_t near_lo = INT32_MAX, near_hi = INT32_MIN;
+      bool apart = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const CellValue n = g.GetValue(x + dx, y + dy);
+          if ((dx == 0 && dy == 0) || n.state != 0) continue;
+          near_lo = std::min(near_lo, n.value);
+          near_hi = std::max(near_hi, n.value);
+          apart = apart && std::abs(n.value - c.value) >= 2000;
+        }
+      if (apart && near_hi - near_lo <= 500) ++glitches;
+    }
+  EXPECT_GE(glitches, 3);
   DataGrid last;
   ASSERT_TRUE(MakeDemoGrid("Mag06", last));
   EXPECT_EQ(last.CountEmpty(), 3 * 160);  // left unfinished
