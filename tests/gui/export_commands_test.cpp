@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "../core/exports/png_reader.h"
 #include "core/demo/demo_survey.h"
+#include "core/display/palette.h"
 #include "core/exports/png_export.h"
 #include "core/exports/world_file.h"
+#include "core/model/project_file.h"
 #include "gui/app/child_frame.h"
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
@@ -90,6 +93,23 @@ TEST_F(ExportCommandsTest, ExportPngWritesThePictureOfTheWindow) {
   EXPECT_EQ(image.height(), e.height);
   const Rect cell = view->Layout().CellBounds(3, 2);
   EXPECT_EQ(image.pixel(cell.left, cell.top) & 0xFFFFFFu, doc->Grid().PointAt(3, 2)->colour);
+}
+
+// With the project's option for transparent invalid cells the picture carries the view's invalid
+// colour as its transparent colour and is not interlaced; without it, it is interlaced.
+TEST_F(ExportCommandsTest, TheProjectsTransparencyOptionDecidesInterlacing) {
+  OpenDemoView("MagMapView");
+  for (const bool transparent : {false, true}) {
+    doc->Project().Options().invalid_trans = transparent ? 1 : 0;
+    const std::filesystem::path out = Root() / (transparent ? "clear.png" : "plain.png");
+    AnswerSaveDialog(out, "MagMapView.png", "PNG Files (*.png)");
+    Frame().Action("Export PNG File")->trigger();
+    const auto png = tervalon::test::ReadPng(out);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->interlaced, !transparent);
+    EXPECT_EQ(png->transparent.has_value(), transparent);
+    if (transparent && png->transparent) EXPECT_EQ(*png->transparent, InvalidColour(doc->Settings()));
+  }
 }
 
 TEST_F(ExportCommandsTest, CancelWritesNothing) {

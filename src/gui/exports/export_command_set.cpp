@@ -1,5 +1,6 @@
 #include "gui/exports/export_command_set.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QWidget>
 
@@ -82,8 +83,11 @@ void CExportCommandSet::OnExportPng() {
     picture.highlight = view->Selection().Selection();
   picture.device_dpi = std::max(1, view->logicalDpiX());
   std::string cause;
-  if (!ExportViewPng(ToPath(path), doc->Grid(), view->Layout(), picture, &cause))
-    doc->Prompt().Message(kPngWriteMessage, path.toStdString() + ": " + cause);
+  // A large view at a high magnification takes a while to compress.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool written = ExportViewPng(ToPath(path), doc->Grid(), view->Layout(), picture, &cause);
+  QApplication::restoreOverrideCursor();
+  if (!written) doc->Prompt().Message(kPngWriteMessage, path.toStdString() + ": " + cause);
 }
 
 void CExportCommandSet::OnWorldFile() {
