@@ -2,13 +2,18 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <optional>
 
 #include "core/display/colour_mapping.h"
+#include "core/display/display_dialog.h"
 #include "core/display/view_doc_model.h"
 #include "core/display/view_selection.h"
 #include "core/model/doc_types.h"
+#include "core/model/options_block.h"
 #include "core/model/project_file.h"
 #include "gui/app/child_frame.h"
+#include "gui/display/disp_set_dlg.h"
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
 #include "gui/model/doc_context.h"
@@ -45,6 +50,7 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   copy_ = MakeAction("&Copy", {K("Ctrl+C"), K("Ctrl+Insert")}, &S::OnCopy);
   select_all_ = MakeAction("&Select All", {K("Ctrl+A")}, &S::OnSelectAll);
   paste_to_new_view_ = MakeAction("Paste To &New View", {K("Ctrl+Alt+V")}, &S::OnPasteToNewView);
+  display_settings_ = MakeAction("&Display Settings", {K("Alt+D")}, &S::OnDisplaySettings);
   next_process_ = MakeAction("Next &Process Type", {K("Alt+N")}, &S::OnNextProcessType);
   next_display_ = MakeAction("&Next Display Type", {K("Alt+T")}, &S::OnNextDisplayType);
   reverse_display_ = MakeAction("&Reverse Display", {K("Alt+R")}, &S::OnReverseDisplay);
@@ -65,6 +71,7 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   host_.AddCommand(CommandPlace::Edit, copy_);
   host_.AddCommand(CommandPlace::Edit, select_all_);
   host_.AddCommand(CommandPlace::Edit, paste_to_new_view_);
+  host_.AddCommand(CommandPlace::Display, display_settings_);
   host_.AddCommand(CommandPlace::Display, next_process_);
   host_.AddCommand(CommandPlace::Display, next_display_);
   host_.AddCommand(CommandPlace::Display, reverse_display_);
@@ -102,8 +109,9 @@ void CViewCommandSet::Update(CChildFrame* active) {
   const bool selected = view && view->Selection().HasSelection();
   undo_->setEnabled(doc && doc->Undo().CanUndo());
   redo_->setEnabled(doc && doc->Undo().CanRedo());
-  for (QAction* a : {next_process_, next_display_, reverse_display_}) a->setEnabled(doc != nullptr);
-  for (QAction* a : {undo_, redo_, next_process_, next_display_, reverse_display_}) a->setVisible(doc != nullptr);
+  for (QAction* a : {display_settings_, next_process_, next_display_, reverse_display_}) a->setEnabled(doc != nullptr);
+  for (QAction* a : {undo_, redo_, display_settings_, next_process_, next_display_, reverse_display_})
+    a->setVisible(doc != nullptr);
   copy_->setEnabled(selected);
   select_all_->setEnabled(view != nullptr);
   DocContext& context = host_.Context();
@@ -145,6 +153,23 @@ void CViewCommandSet::OnPasteToNewView() {
   const ViewClipboard* clip = host_.Context().Clipboard();
   if (!clip || !CanPasteToNewView(*clip)) return;
   host_.NewDocumentFrom(kMainView, std::string(kClipSource));
+}
+
+void CViewCommandSet::OnDisplaySettings() {
+  CViewDoc* doc = ActiveViewDoc();
+  if (!doc) return;
+  const OptionsBlock& app = doc->AppOptions();
+  DispSetOptions options;
+  options.decimals = std::clamp(static_cast<int>(app.data_dp), 0, 2);
+  options.range = {app.GridDefaults().imp_range_low, app.GridDefaults().imp_range_high};
+  if (doc->Context()) {
+    options.default_x_cells = doc->Project().Options().DefaultGridXCells();
+    options.default_y_cells = doc->Project().Options().DefaultGridYCells();
+  }
+  QWidget* const parent = host_.ActiveChild() ? host_.ActiveChild()->window() : nullptr;
+  const std::optional<DisplayDialogResult> result = CDispSetDlg::Run(doc->Settings(), doc->Grid(), options, parent);
+  if (result) doc->ChangeModel([&result](MainViewModel& model) { TakeDisplayDialogResult(model, *result); });
+  host_.CommandsChanged();
 }
 
 void CViewCommandSet::OnNextProcessType() {

@@ -21,6 +21,7 @@ class CViewCommandSet : public CCommandSet {
   CViewDoc* ActiveViewDoc() const;
   CMainViewView* ActiveMainView() const;
   void OnUndo();
+  void OnDisplaySettings();
   void OnRedo();
   void OnCopy();
   void OnSelectAll();
@@ -39,6 +40,7 @@ class CViewCommandSet : public CCommandSet {
 
   CommandHost& host_;
   QAction* undo_ = nullptr;
+  QAction* display_settings_ = nullptr;
   QAction* redo_ = nullptr;
   QAction* copy_ = nullptr;
   QAction* select_all_ = nullptr;
