@@ -217,6 +217,31 @@ bool HasNul(std::string_view bytes, size_t& at) {
   return true;
 }
 
+// Loads the file (or its start) and finds its first line that is not blank. False with failure set
+// for a file that cannot be read, a binary one, an over-long first line or no line at all.
+bool LoadText(const std::filesystem::path& file, bool prefix_only, FileBytes& loaded, FirstLine& first,
+              ImportFailure& failure) {
+  std::string cause;
+  if (!LoadFile(file, kTraverseMaxFileBytes, prefix_only, loaded, cause)) {
+    SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
+    return false;
+  }
+  const std::string_view bytes = loaded.View();
+  size_t nul = 0;
+  if (HasNul(bytes, nul)) {
+    SetFailure(failure, kTraverseNotValidMessage,
+               FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, nul)) + ": not text (a NUL byte)"));
+    return false;
+  }
+  std::string why;
+  first = FindFirstLine(bytes, why);
+  if (!first.found) {
+    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
+    return false;
+  }
+  return true;
+}
+
 // One part of the file, parsed by a thread of its own.
 struct Part {
   size_t begin = 0;
@@ -231,18 +256,27 @@ struct Columns {
   size_t x, y, v, last;
 };
 
+// The position of the next `c` in [from, end), or `end`.
+size_t NextOf(std::string_view bytes, char c, size_t from, size_t end) {
+  const void* p = std::memchr(bytes.data() + from, c, end - from);
+  return p ? static_cast<size_t>(static_cast<const char*>(p) - bytes.data()) : end;
+}
+
 void ParsePart(std::string_view bytes, TraverseDelimiter d, const Columns& c, const DummyRule* rule,
                const ImportRange& range, Part& part) {
   // Lines are at least two bytes (a digit and a line end) apart, bar the last.
   part.readings.reserve((part.end - part.begin) / 16 + 1);
   std::array<std::string_view, 3> wanted;
   size_t i = part.begin;
+  size_t next_lf = NextOf(bytes, '\n', i, part.end);
+  size_t next_cr = NextOf(bytes, '\r', i, part.end);
   while (i < part.end) {
     const size_t start = i;
-    const char* p = bytes.data() + i;
-    const char* stop = bytes.data() + part.end;
-    while (p < stop && *p != '\n' && *p != '\r') ++p;
-    const size_t end = static_cast<size_t>(p - bytes.data());
+    // The line ends at the first LF or CR (a CR LF pair leaves a blank line, passed over below).
+    // The next of each is kept, so every byte is searched once whichever line ends the file uses.
+    if (next_lf < i) next_lf = NextOf(bytes, '\n', i, part.end);
+    if (next_cr < i) next_cr = NextOf(bytes, '\r', i, part.end);
+    const size_t end = std::min(next_lf, next_cr);
     i = end + 1;
     const std::string_view line = bytes.substr(start, end - start);
     if (line.size() > kTraverseMaxLine) {
@@ -436,26 +470,10 @@ std::string TraverseLayout::ColumnName(size_t index) const {
 bool LookAtTraverseFile(const std::filesystem::path& file, TraverseLayout& layout, ImportFailure& failure) {
   layout = {};
   FileBytes loaded;
-  std::string cause;
+  FirstLine first;
   // The first line is all that is needed; lines are far shorter than what is read of the file.
-  if (!LoadFile(file, kTraverseMaxFileBytes, true, loaded, cause)) {
-    SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
-    return false;
-  }
-  const std::string_view bytes = loaded.View();
-  size_t nul = 0;
-  if (HasNul(bytes, nul)) {
-    SetFailure(failure, kTraverseNotValidMessage,
-               FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, nul)) + ": not text (a NUL byte)"));
-    return false;
-  }
-  std::string why;
-  const FirstLine first = FindFirstLine(bytes, why);
-  if (!first.found) {
-    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
-    return false;
-  }
-  layout = LayoutOf(bytes.substr(first.begin, first.end - first.begin));
+  if (!LoadText(file, true, loaded, first, failure)) return false;
+  layout = LayoutOf(loaded.View().substr(first.begin, first.end - first.begin));
   return true;
 }
 
@@ -515,24 +533,9 @@ bool ReadTraverseReadings(const std::filesystem::path& file, const TraverseSetti
                           TraverseReadings& out, ImportFailure& failure) {
   out = {};
   FileBytes buffer;
-  std::string cause;
-  if (!LoadFile(file, kTraverseMaxFileBytes, false, buffer, cause)) {
-    SetFailure(failure, kTraverseReadErrorMessage, FileDetail(file, cause));
-    return false;
-  }
+  FirstLine first;
+  if (!LoadText(file, false, buffer, first, failure)) return false;
   const std::string_view bytes = buffer.View();
-  size_t nul = 0;
-  if (HasNul(bytes, nul)) {
-    SetFailure(failure, kTraverseNotValidMessage,
-               FileDetail(file, "line " + std::to_string(LineNumberAt(bytes, nul)) + ": not text (a NUL byte)"));
-    return false;
-  }
-  std::string why;
-  const FirstLine first = FindFirstLine(bytes, why);
-  if (!first.found) {
-    SetFailure(failure, kTraverseNotValidMessage, FileDetail(file, why.empty() ? "the file holds no readings" : why));
-    return false;
-  }
   out.layout = LayoutOf(bytes.substr(first.begin, first.end - first.begin));
   const Columns c{settings.columns[0], settings.columns[1], settings.columns[2],
                   std::max({settings.columns[0], settings.columns[1], settings.columns[2]})};

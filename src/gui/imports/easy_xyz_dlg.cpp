@@ -81,15 +81,7 @@ void CEasyXyzDlg::accept() {
     Refuse(kXyzBadReadingsMessage, nullptr);
     return;
   }
-  const std::string name = Name();
-  if (name.empty()) {
-    Refuse(kXyzNoNameMessage, name_);
-    return;
-  }
-  if (name == project_.Name() || project_.FindEntry(name)) {
-    Refuse(kNameTakenMessage, name_);
-    return;
-  }
+  if (!AcceptDocumentName(project_, name_)) return;
   const std::optional<DummyRule> rule = dummy_->Rule();
   if (!rule) {
     Refuse("Invalid dummy value", dummy_->OtherField());

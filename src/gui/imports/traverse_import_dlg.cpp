@@ -104,15 +104,7 @@ void CTraverseImportDlg::UpdateSize() {
 }
 
 void CTraverseImportDlg::accept() {
-  const std::string name = Name();
-  if (name.empty()) {
-    Refuse(kXyzNoNameMessage, name_);
-    return;
-  }
-  if (name == project_.Name() || project_.FindEntry(name)) {
-    Refuse(kNameTakenMessage, name_);
-    return;
-  }
+  if (!AcceptDocumentName(project_, name_)) return;
   if (!have_data_) {
     AppPrompter().Message(read_failure_.message, read_failure_.detail);
     columns_[0]->setFocus();

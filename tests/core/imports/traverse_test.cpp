@@ -242,6 +242,14 @@ TEST_F(TraverseTest, LargeFilesAreReadInPartsWithTheSameResult) {
     const int row = 399 - cell.second;
     ASSERT_EQ(Cell(cell.first, row), V(static_cast<int32_t>(s.first / s.second))) << cell.first << "," << cell.second;
   }
+  // Bare CR line ends, in parts just as large, read the same.
+  for (char& c : text)
+    if (c == '\n') c = '\r';
+  ASSERT_TRUE(ReadText(text, {{"--readings-per-metre", "1,4"}})) << failure.detail;
+  for (const auto& [cell, s] : sums) {
+    const int row = 399 - cell.second;
+    ASSERT_EQ(Cell(cell.first, row), V(static_cast<int32_t>(s.first / s.second))) << cell.first << "," << cell.second;
+  }
 }
 
 // The value's text in hundredths, two decimals kept, as the reading conversion takes it.
