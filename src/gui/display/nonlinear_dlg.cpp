@@ -66,7 +66,6 @@ CNonLinearDlg::CNonLinearDlg(DisplaySettings& working, QWidget* parent) : QDialo
     g->addWidget(picture, k, 1);
     connect(choice, &QRadioButton::toggled, this, &CNonLinearDlg::UpdateEnabling);
   }
-  choices_[static_cast<size_t>(std::clamp(working_.nonlinear_equation, 0, 3))]->setChecked(true);
 
   severity_ = new QSlider(Qt::Horizontal, this);
   severity_->setObjectName(QStringLiteral("severity"));
@@ -74,6 +73,8 @@ CNonLinearDlg::CNonLinearDlg(DisplaySettings& working, QWidget* parent) : QDialo
   severity_->setPageStep(1);
   severity_->setTickPosition(QSlider::TicksBelow);
   severity_->setValue(std::clamp(working_.nonlinear_severity, 1, 10));
+  // Checked once the slider exists: the choice's toggle sets the slider's enabling.
+  choices_[static_cast<size_t>(std::clamp(working_.nonlinear_equation, 0, 3))]->setChecked(true);
   auto* severity_row = new QGridLayout;
   severity_row->addWidget(new QLabel(QStringLiteral("Severity"), this), 0, 0, 1, 3, Qt::AlignHCenter);
   severity_row->addWidget(new QLabel(QStringLiteral("Less"), this), 1, 0);
