@@ -2,11 +2,14 @@
 // checked as the desktop program's dialogs check them.
 #include "cli/cli_view_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
 
 #include "cli/cli_common.h"
+#include "core/display/display_dialog.h"
+#include "core/display/palette.h"
 #include "core/display/view_doc_model.h"
 #include "core/display/view_grid_rules.h"
 #include "core/model/project_file.h"
@@ -19,7 +22,9 @@ const char* const kViewSetHelp =
     "  tervalon-cli view set <file.svw> [--bounds LO,HI] [--palette N] [--process N]\n"
     "      [--magnification N] [--display-grid XW,YW,XO,YO | --display-grid off]\n"
     "      [--physical TLE,TLN,TRE,TRN,BLE,BLN,BRE,BRN | --physical off] [--north DEG]\n"
-    "      [--info-on-screen yes|no]\n"
+    "      [--info-on-screen yes|no] [--percentage N] [--reverse yes|no] [--invalid N]\n"
+    "      [--centre-on-zero yes|no] [--relief VDEG,HDEG] [--false-relief yes|no]\n"
+    "      [--nonlinear EQ,SEVERITY]\n"
     "      Changes a main view's display settings and saves the view. Every value is checked\n"
     "      first, with the messages of the desktop program's dialogs; when one is refused the\n"
     "      view is left exactly as it was.\n"
@@ -41,7 +46,21 @@ const char* const kViewSetHelp =
     "                          removes the physical grid and its coordinates\n"
     "      --north DEG         the direction of north, degrees clockwise from the top, 0 to 359\n"
     "      --info-on-screen yes|no\n"
-    "                          the information block (and distance ticks) below the picture\n";
+    "                          the information block (and distance ticks) below the picture\n"
+    "      --percentage N      automatic recalculation on: the bounds hold N per cent of the\n"
+    "                          readings (0 to 100; not with --bounds)\n"
+    "      --reverse yes|no    reversed palette\n"
+    "      --invalid N         colour of invalid cells: 0 Red, 1 Yellow, 2 Green, 3 Blue,\n"
+    "                          4 Black, 5 White\n"
+    "      --centre-on-zero yes|no\n"
+    "                          recalculated bounds centred on zero\n"
+    "      --relief VDEG,HDEG  the light of the relief plot: vertical 0 to 90 degrees,\n"
+    "                          horizontal 0 to 359 degrees clockwise from the top\n"
+    "      --false-relief yes|no\n"
+    "                          false relief instead of the lit relief plot\n"
+    "      --nonlinear EQ,SEVERITY\n"
+    "                          the non-linear process: 0 data distribution, 1 highlight middle,\n"
+    "                          2 highlight low, 3 highlight high; severity 1 to 10\n";
 
 std::optional<std::vector<double>> ParseRealList(std::string_view text, size_t count) {
   std::vector<double> values;
@@ -95,6 +114,7 @@ std::optional<int32_t> ToHundredths(double value) {
 int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> path;
   std::optional<std::string> bounds, palette, process, magnification, display_grid, physical, north, info;
+  std::optional<std::string> percentage, reverse, invalid, centre, relief, false_relief, nonlinear;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::optional<std::string>* slot = a == "--bounds"           ? &bounds
@@ -105,6 +125,13 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
                                        : a == "--physical"       ? &physical
                                        : a == "--north"          ? &north
                                        : a == "--info-on-screen" ? &info
+                                       : a == "--percentage"     ? &percentage
+                                       : a == "--reverse"        ? &reverse
+                                       : a == "--invalid"        ? &invalid
+                                       : a == "--centre-on-zero" ? &centre
+                                       : a == "--relief"         ? &relief
+                                       : a == "--false-relief"   ? &false_relief
+                                       : a == "--nonlinear"      ? &nonlinear
                                                                  : nullptr;
     if (slot) {
       if (i + 1 >= args.size()) {
@@ -138,8 +165,8 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
       err << kPrefix << "--bounds takes two numbers LO,HI, not '" << *bounds << "'\n";
       return kUsage;
     }
-    if (*lo >= *hi) {
-      err << kInvalidDisplayRangeMessage << "\n";
+    if (const std::string_view m = CheckDisplayRange(*lo, *hi); !m.empty()) {
+      err << m << "\n";
       return kFailed;
     }
     s.low_value = *lo;
@@ -155,7 +182,8 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
     int16_t* as_int16;
   } choices[] = {{palette, "--palette", 1, 6, &s.palette, nullptr},
                  {process, "--process", 1, 3, &s.process, nullptr},
-                 {magnification, "--magnification", 1, 20, nullptr, &s.cell_size}};
+                 {magnification, "--magnification", kMinMagnification, kMaxMagnification, nullptr, &s.cell_size},
+                 {invalid, "--invalid", 0, kInvalidColourCount - 1, &s.invalid_colour, nullptr}};
   for (const auto& c : choices) {
     if (!c.text) continue;
     const std::optional<int> v = ParseRanged(*c.text, c.lo, c.hi);
@@ -221,12 +249,56 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
     s.north_degrees = static_cast<int16_t>(v);
   }
 
-  if (info) {
-    if (*info != "yes" && *info != "no") {
-      err << kPrefix << "--info-on-screen takes yes or no, not '" << *info << "'\n";
+  const struct {
+    const std::optional<std::string>& text;
+    const char* option;
+    int32_t& field;
+  } switches[] = {{info, "--info-on-screen", s.info_on_screen},
+                  {reverse, "--reverse", s.reverse_display},
+                  {centre, "--centre-on-zero", s.centre_on_zero},
+                  {false_relief, "--false-relief", s.faux_relief}};
+  for (const auto& c : switches) {
+    if (!c.text) continue;
+    if (*c.text != "yes" && *c.text != "no") {
+      err << kPrefix << c.option << " takes yes or no, not '" << *c.text << "'\n";
       return kUsage;
     }
-    s.info_on_screen = *info == "yes" ? 1 : 0;
+    c.field = *c.text == "yes" ? 1 : 0;
+  }
+  if (relief) {
+    const std::optional<std::vector<double>> v = ParseRealList(*relief, 2);
+    if (!v || std::trunc((*v)[0]) != (*v)[0] || std::trunc((*v)[1]) != (*v)[1]) {
+      err << kPrefix << "--relief takes two whole numbers VDEG,HDEG, not '" << *relief << "'\n";
+      return kUsage;
+    }
+    // Beyond int range is out of range either way.
+    const auto degrees = [](double d) { return static_cast<int>(std::clamp(d, -1.0, 1000.0)); };
+    if (const std::string_view m = CheckReliefAngles(degrees((*v)[0]), degrees((*v)[1])); !m.empty()) {
+      err << m << "\n";
+      return kFailed;
+    }
+    s.relief_v_angle = static_cast<int16_t>((*v)[0]);
+    s.relief_h_angle = static_cast<int16_t>((*v)[1]);
+  }
+  if (nonlinear) {
+    const std::optional<std::vector<double>> v = ParseRealList(*nonlinear, 2);
+    if (!v || std::trunc((*v)[0]) != (*v)[0] || std::trunc((*v)[1]) != (*v)[1] || (*v)[0] < 0 || (*v)[0] > 3 ||
+        (*v)[1] < 1 || (*v)[1] > 10) {
+      err << kPrefix << "--nonlinear takes EQ 0 to 3 and SEVERITY 1 to 10, not '" << *nonlinear << "'\n";
+      return kUsage;
+    }
+    s.nonlinear_equation = static_cast<int32_t>((*v)[0]);
+    s.nonlinear_severity = static_cast<int32_t>((*v)[1]);
+  }
+  if (percentage) {
+    const std::optional<int> v = ParseRanged(*percentage, 0, 100);
+    if (!v || bounds) {
+      err << kPrefix << "--percentage takes 0 to 100 and no --bounds, not '" << *percentage << "'\n";
+      return kUsage;
+    }
+    // "&Set" of the Display Settings dialog with automatic recalculation on.
+    s.auto_recalc = 1;
+    ApplyDisplayPercentage(view.grid, s, *v);
   }
 
   s.in_use = 1;
