@@ -4,7 +4,6 @@
 // afresh into a temporary folder of this run and removed at the end.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "core/imports/traverse_import.h"
 #include "core/model/project_file.h"
 #include "core/platform/prompter.h"
+#include "line_count.h"
 
 namespace {
 
@@ -64,21 +64,12 @@ BENCHMARK(BM_TraverseImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainLineCount(benchmark::State& state) {
   const auto& path = SampleFile();
-  std::string buf(1 << 18, '\0');
   for (auto _ : state) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-      state.SkipWithError("no sample file");
+    const long lines = CountLines(path);
+    if (lines != kLines + 1) {
+      state.SkipWithError("no sample file, or a wrong line count");
       break;
     }
-    long lines = 0;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-      for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', buf.data() + n - p))); ++p)
-        ++lines;
-    }
-    std::fclose(f);
-    if (lines != kLines + 1) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(lines);
   }
 }
