@@ -1,6 +1,7 @@
 // XYZ files through the Easy XYZ reader: the first byte picks the origin and the dummy rule. A
 // file either makes one grid of the extent its positions span, or is refused with a message and
 // makes nothing; the survey and the fill agree on every cell.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/imports/xyz_import.h"
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(out.grids.size() == 1 && !out.import);
   const tervalon::DataGrid& grid = out.grids[0].grid;
   FUZZ_REQUIRE(grid.HasCells());
-  FUZZ_REQUIRE(static_cast<int64_t>(grid.Cells().size()) <= tervalon::kMaxGridCells);
+  FUZZ_REQUIRE(static_cast<int64_t>(grid.Cells().size()) <=
+               std::max(tervalon::kPointSparseCells, static_cast<int64_t>(size) * tervalon::kPointCellsPerReading));
   tervalon::XyzSurvey survey;
   FUZZ_REQUIRE(tervalon::SurveyXyzFile(path, survey, failure));
   FUZZ_REQUIRE(grid.Width() == survey.x.Extent() * survey.x.ReadingsPerMetre());

@@ -23,8 +23,6 @@ constexpr double kBoundarySlack = 1e-6;
 // Files are parsed in parts of at least this size, one thread a part.
 constexpr size_t kMinPartBytes = size_t{1} << 20;
 constexpr unsigned kMaxParts = 8;
-// A span of cells held in place of one too large to count exactly.
-constexpr int64_t kFarBeyond = int64_t{1} << 40;
 
 void SetFailure(ImportFailure& failure, std::string_view message, std::string detail) {
   failure.message = std::string(message);
@@ -597,7 +595,7 @@ TraverseGridSize TraverseGridSizeOf(const TraverseReadings& data, int readings_x
     const double span = (hi - lo) * r;
     // Far beyond any grid: held here so the arithmetic stays exact, and refused by the check.
     if (!(span < 1e9)) {
-      metres = cells = kFarBeyond;
+      metres = cells = int64_t{1} << 40;
       return;
     }
     const int64_t needed = CellIndex(hi, lo, r) + 1;
@@ -610,16 +608,7 @@ TraverseGridSize TraverseGridSizeOf(const TraverseReadings& data, int readings_x
 }
 
 std::string CheckTraverseGridSize(const TraverseGridSize& size, int64_t readings) {
-  auto count = [](int64_t n) { return n >= kFarBeyond ? std::string("over a thousand million") : std::to_string(n); };
-  const std::string cells = count(size.columns) + " x " + count(size.rows) + " cells";
-  if (!FitsGridLimits(size.columns, size.rows))
-    return "the positions span " + cells + ", more than a grid can hold (" + std::to_string(kMaxGridSide) +
-           " a side, " + std::to_string(kMaxGridCells) + " in all)";
-  const int64_t n = size.columns * size.rows;
-  if (n > kTraverseSparseCells && n / kTraverseCellsPerReading > readings)
-    return "the positions span " + cells + " for " + std::to_string(readings) +
-           " readings; a coordinate far from the others?";
-  return {};
+  return PointGridRefusal(size.columns, size.rows, readings);
 }
 
 bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& settings, DataGrid& grid,

@@ -27,11 +27,9 @@ inline constexpr size_t kTraverseMaxColumns = 256;
 inline constexpr int kTraverseMaxReadingsPerMetre = 64;
 // Whole files are read at once; beyond this they are refused.
 inline constexpr uint64_t kTraverseMaxFileBytes = uint64_t{1} << 31;
-// A grid may have more cells than readings (a sparse survey at a fine sampling) but not beyond
-// this many, or above it more than this many per reading, so a few far-flung positions cannot
-// make a grid of gigabytes.
-inline constexpr int64_t kTraverseSparseCells = int64_t{1} << 22;
-inline constexpr int64_t kTraverseCellsPerReading = 256;
+// The sparse-grid rule of every point importer (PointGridRefusal).
+inline constexpr int64_t kTraverseSparseCells = kPointSparseCells;
+inline constexpr int64_t kTraverseCellsPerReading = kPointCellsPerReading;
 
 enum class TraverseDelimiter { kComma, kTab, kSemicolon, kBlanks };
 

@@ -312,6 +312,21 @@ void PutDummyRule(const DummyRule& rule, CommandArgs& options) {
   options.emplace_back(std::string(kDummyOption.name), value);
 }
 
+std::string PointGridRefusal(int64_t columns, int64_t rows, int64_t readings) {
+  // Sizes held in place of ones too large to count exactly.
+  constexpr int64_t kFarBeyond = int64_t{1} << 40;
+  auto count = [](int64_t n) { return n >= kFarBeyond ? std::string("over a thousand million") : std::to_string(n); };
+  const std::string cells = count(columns) + " x " + count(rows) + " cells";
+  if (!FitsGridLimits(columns, rows))
+    return "the positions span " + cells + ", more than a grid can hold (" + std::to_string(kMaxGridSide) +
+           " a side, " + std::to_string(kMaxGridCells) + " in all)";
+  const int64_t n = columns * rows;
+  if (n > kPointSparseCells && n / kPointCellsPerReading > readings)
+    return "the positions span " + cells + " for " + std::to_string(readings) +
+           " readings; a coordinate far from the others?";
+  return {};
+}
+
 std::optional<int32_t> OtherDummyValue(std::string_view text, const ImportRange& range) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
@@ -361,15 +376,16 @@ bool ReadXyzFile(const std::filesystem::path& file, const CommandArgs& options, 
   // A stray huge coordinate must not make a huge grid.
   const int64_t columns = survey.x.Extent() * rx;
   const int64_t rows = survey.y.Extent() * ry;
-  if (survey.x.Extent() > kMaxGridSide || survey.y.Extent() > kMaxGridSide || !FitsGridLimits(columns, rows) ||
-      !made.grid.Allocate(static_cast<int>(survey.x.Extent()), static_cast<int>(survey.y.Extent()), rx, ry, true)) {
-    SetFailure(
-        failure, kCreateGridFailedMessage,
-        FileDetail(file, "x " + std::to_string(survey.x.smallest) + " to " + std::to_string(survey.x.largest) +
-                             " m, y " + std::to_string(survey.y.smallest) + " to " + std::to_string(survey.y.largest) +
-                             " m: " + std::to_string(columns) + " x " + std::to_string(rows) +
-                             " cells, more than a grid can hold (" + std::to_string(kMaxGridSide) + " a side, " +
-                             std::to_string(kMaxGridCells) + " in all)"));
+  if (const std::string why = PointGridRefusal(columns, rows, survey.lines); !why.empty()) {
+    SetFailure(failure, kCreateGridFailedMessage,
+               FileDetail(file, "x " + std::to_string(survey.x.smallest) + " to " + std::to_string(survey.x.largest) +
+                                    " m, y " + std::to_string(survey.y.smallest) + " to " +
+                                    std::to_string(survey.y.largest) + " m: " + why));
+    return false;
+  }
+  if (!made.grid.Allocate(static_cast<int>(survey.x.Extent()), static_cast<int>(survey.y.Extent()), rx, ry, true)) {
+    SetFailure(failure, kCreateGridFailedMessage,
+               FileDetail(file, "no memory for " + std::to_string(columns) + " x " + std::to_string(rows) + " cells"));
     return false;
   }
   if (!FillXyzGrid(file, survey, fill, context.range, made.grid, failure)) return false;

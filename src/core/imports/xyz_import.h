@@ -85,6 +85,15 @@ inline constexpr CommandOption kOriginOption{"--origin", "top-left|bottom-left",
 void PutOrigin(XyzOrigin origin, CommandArgs& options);
 void PutDummyRule(const DummyRule& rule, CommandArgs& options);
 
+// A grid made from positioned readings may have more cells than readings (a sparse survey at a
+// fine sampling) but not beyond kPointSparseCells, or above it more than kPointCellsPerReading a
+// reading, so a few far-flung positions cannot make a grid of gigabytes.
+inline constexpr int64_t kPointSparseCells = int64_t{1} << 22;
+inline constexpr int64_t kPointCellsPerReading = 256;
+// Empty when a grid of columns x rows cells can be made for `readings` readings, else why not
+// ("the positions span 40000 x 2 cells, more than a grid can hold ...").
+std::string PointGridRefusal(int64_t columns, int64_t rows, int64_t readings);
+
 // The "other dummy value" field's text (digits, a minus sign, at most two decimals) in
 // hundredths, divided by 10 until it lies within the import valid range; nothing for other text.
 std::optional<int32_t> OtherDummyValue(std::string_view text, const ImportRange& range);

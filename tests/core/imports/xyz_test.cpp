@@ -213,6 +213,18 @@ TEST_F(XyzTest, BadFilesGiveTheMessageAndMakeNothing) {
   }
 }
 
+// Two readings 3 km apart may not make a grid of nine million empty cells.
+TEST_F(XyzTest, SparsePositionsCannotMakeAHugeGrid) {
+  EXPECT_FALSE(ReadText("0 0 1\n3000 3000 2\n"));
+  EXPECT_EQ(failure.message, "Failed to create new data grid");
+  EXPECT_NE(failure.detail.find("3001 x 3001 cells for 2 readings"), std::string::npos) << failure.detail;
+  EXPECT_TRUE(out.grids.empty());
+  // As many cells, with readings enough for them, make the grid.
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += std::to_string(i % 2000) + " " + std::to_string(i / 20) + " 1\n";
+  EXPECT_TRUE(ReadText(text)) << failure.detail;
+}
+
 TEST_F(XyzTest, TakenNameIsRefused) {
   ASSERT_FALSE(ReadText("0 0 1\n", {{"--name", "Site"}}));
   EXPECT_EQ(failure.message, "Error: A File By That Name Already Exists");

@@ -200,6 +200,8 @@ const Reproducer kReproducers[] = {
     // before it found the text too long for it (undefined behaviour).
     {"xyz_reading_of_many_digits.xyz", Reader::XyzImport, Outcome::ReadsAndSavesBack},
     {"traverse_reading_of_many_digits.csv", Reader::TraverseImport, Outcome::Refused},
+    // Four XYZ lines 9990 m apart at 32 readings per metre: a grid of 2.4 GB for 80 bytes.
+    {"xyz_far_flung_positions.xyz", Reader::XyzImport, Outcome::Refused},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
