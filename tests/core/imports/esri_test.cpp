@@ -177,6 +177,19 @@ TEST_F(EsriTest, BadFilesGiveTheirMessageAndMakeNothing) {
   EXPECT_EQ(failure.message, kEsriNotGridMessage);
 }
 
+// A header claiming 256 million cells over a few bytes is refused on the file's length: the grid
+// (3 GB of cells) is never made, so the refusal is the data size, not a failed creation.
+TEST_F(EsriTest, LargeClaimIsRefusedBeforeTheGridIsMade) {
+  const fs::path file = p.dir / "claim.asc";
+  WriteBytes(file, "ncols 32000\nnrows 8000\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 2 3\n");
+  const int code = test::RunWithMemoryLimit(size_t{1} << 30, [&] {
+    if (Read(file)) return 1;
+    return failure.message == kEsriDataSizeMessage ? 0 : 2;
+  });
+  if (code == -2) GTEST_SKIP() << "no address-space limit under the sanitizers";
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(EsriTest, DetailNamesTheFileAndLine) {
   EXPECT_FALSE(
       ReadText("ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 2 3\n4 5 6\n7 8\n"));

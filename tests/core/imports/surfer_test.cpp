@@ -207,6 +207,19 @@ TEST_F(SurferTest, BadFilesGiveTheirMessageAndMakeNothing) {
   EXPECT_EQ(failure.message, kSurferNotGridMessage);
 }
 
+// A header claiming 240 million nodes over a few bytes is refused on the file's length, before
+// the grid is made.
+TEST_F(SurferTest, LargeClaimIsRefusedBeforeTheGridIsMade) {
+  const fs::path file = p.dir / "claim.grd";
+  WriteBytes(file, "DSAA\n30000 8000\n0 29999\n0 7999\n0 600\n1 2 3\n");
+  const int code = test::RunWithMemoryLimit(size_t{1} << 30, [&] {
+    if (Read(file)) return 1;
+    return failure.message == kSurferDataSizeMessage ? 0 : 2;
+  });
+  if (code == -2) GTEST_SKIP() << "no address-space limit under the sanitizers";
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(SurferTest, OneNodeAndOneRow) {
   ASSERT_TRUE(ReadText("DSAA\n1 1\n0 0\n0 0\n300 400\n-3000\n")) << failure.message << failure.detail;
   EXPECT_EQ(Cell(0, 0), (CellValue{kCellValid, -300000}));
