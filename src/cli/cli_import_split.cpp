@@ -160,6 +160,10 @@ int ImportSplit(const Args& args, std::ostream& out, std::ostream& err) {
     err << kGridPrefixMessage << "\n";
     return kFailed;
   }
+  if (!IsValidDocumentName(grid_prefix)) {
+    err << kGroup << "--prefix may hold only letters, digits and underscore, at most 30 characters\n";
+    return kUsage;
+  }
   const SplitOrderPreset preset = SplitOrderPresetFor(data);
   DataOrder order =
       preset.show_selector ? SelectorInitialOrder(preset.order, preset.sensors, preset.fixed_pattern) : preset.order;

@@ -77,6 +77,7 @@ TEST(CliImportSplit, BadInputMakesNothing) {
       {"not an import", "hello\r\n", {}, 1, "Error reading Import Data"},
       {"empty file", "\x01", {}, 1, "Error reading Import Data"},
       {"unknown order word", "", {"--order", "tl,sideways"}, 2, "--order"},
+      {"prefix breaking the name rule", "", {"--prefix", "A-B"}, 2, "--prefix"},
       {"MultiDepth without its choices", "multi", {}, 2, "--readings"},
       {"MultiDepth reading beyond the depths", "multi", {"--name", "L", "--readings", "5"}, 2, "readings 1 to 4"},
       {"MultiDepth wrong size",
