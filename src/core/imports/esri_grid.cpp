@@ -43,6 +43,17 @@ std::optional<int> ReadingsPerMetre(double cell_size) {
   return static_cast<int>(whole);
 }
 
+// [-]digits[.digits]: the common value, told apart without a full parse.
+bool IsPlainNumber(std::string_view t) {
+  size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+  size_t digits = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++digits;
+  if (i < t.size() && t[i] == '.') {
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++digits;
+  }
+  return i == t.size() && digits > 0;
+}
+
 bool IsNumberStart(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
@@ -92,6 +103,9 @@ class EsriReader : public GridTextImport<EsriReader> {
   }
 
   DataPoint Convert(std::string_view token) const {
+    // A value that is no number ("1,5", "12abc") is a dummy: the conversion would pass over
+    // the other characters and read 15 or 12.
+    if (!IsPlainNumber(token) && !ParseRealStrict(token)) return DataPoint{0, kCellInvalid, 0};
     const std::optional<int64_t> h = ReadingHundredths(token);
     // A cell whose number is the no-data value is a dummy. The hundredths compare first: the
     // exact comparison runs only for cells that already come close.

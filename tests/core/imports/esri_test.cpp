@@ -110,6 +110,14 @@ TEST_F(EsriTest, NonNumericCellsAreDummiesAndKeepTheirPlace) {
   EXPECT_EQ(Cell(0, 1), (CellValue{kCellValid, 10000}));
   EXPECT_EQ(Cell(1, 1), (CellValue{kCellValid, 25}));
   EXPECT_EQ(Cell(2, 1).state, kCellInvalid);
+  // Damaged numbers are dummies, not the number their digits would make.
+  ASSERT_TRUE(ReadText(kHeader + "1,5 12abc --5\n-.5 +7 1.5.1\n")) << failure.message << failure.detail;
+  EXPECT_EQ(Cell(0, 0).state, kCellInvalid);
+  EXPECT_EQ(Cell(1, 0).state, kCellInvalid);
+  EXPECT_EQ(Cell(2, 0).state, kCellInvalid);
+  EXPECT_EQ(Cell(0, 1), (CellValue{kCellValid, -50}));
+  EXPECT_EQ(Cell(1, 1).state, kCellInvalid);  // a sign the conversion does not take
+  EXPECT_EQ(Cell(2, 1).state, kCellInvalid);
 }
 
 TEST_F(EsriTest, OneReadingAndOneRow) {
