@@ -31,19 +31,7 @@ fs::path Fixture(const std::string& leaf) {
   return fs::path(TERVALON_TEST_DATA) / "imports" / leaf;
 }
 
-// Runs `fill` on the next modal dialog of type D once it is shown.
-template <typename D>
-void OnNext(std::function<void(D*)> fill) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [fill, poll] {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      fill(d);
-    } else {
-      QTimer::singleShot(5, *poll);
-    }
-  };
-  QTimer::singleShot(0, *poll);
-}
+using test::OnNext;
 
 // Answers the import's file dialog with `file`, checking where it starts and what it offers.
 void ChooseFile(const fs::path& file, const fs::path& start, QStringList filters) {

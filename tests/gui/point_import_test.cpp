@@ -44,18 +44,7 @@ fs::path Fixture(const std::string& leaf) {
   return fs::path(TERVALON_TEST_DATA) / "imports" / leaf;
 }
 
-template <typename D>
-void OnNext(std::function<void(D*)> fill) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [fill, poll] {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      fill(d);
-    } else {
-      QTimer::singleShot(5, *poll);
-    }
-  };
-  QTimer::singleShot(0, *poll);
-}
+using test::OnNext;
 
 void ChooseFile(const fs::path& file) {
   OnNext<QFileDialog>([=](QFileDialog* d) {
@@ -190,7 +179,7 @@ TEST_F(PointImportTest, XyzOptionsGiveOriginAndRule) {
   other->setText("50000");
   d.accept();
   EXPECT_EQ(d.result(), QDialog::Accepted);
-  EXPECT_EQ(d.Origin(), XyzOrigin::kBottomLeft);
+  EXPECT_EQ(d.Origin(), PointOrigin::kBottomLeft);
   EXPECT_EQ(d.Rule().mode, DummyMode::kOther);
   EXPECT_EQ(d.Rule().other, 50000);
   // The field accepts digits and a minus sign only.
@@ -225,7 +214,7 @@ TEST_F(PointImportTest, TraverseDialogOffersTheHeaderAndShowsTheGridSize) {
   EXPECT_EQ(s.columns, (std::array<size_t, 3>{0, 1, 2}));
   EXPECT_EQ(s.readings_x, 1);
   EXPECT_EQ(s.readings_y, 2);
-  EXPECT_EQ(s.origin, XyzOrigin::kBottomLeft);
+  EXPECT_EQ(s.origin, PointOrigin::kBottomLeft);
   d.findChild<QLineEdit*>("name")->setText("Site");
   prompter.Expect("Error: A File By That Name Already Exists");
   d.accept();

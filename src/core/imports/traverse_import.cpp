@@ -636,7 +636,7 @@ bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& s
     for (const TraverseReading& r : part) {
       const int64_t cx = std::clamp<int64_t>(CellIndex(r.x, data.min_x, rx), 0, columns - 1);
       const int64_t cy = std::clamp<int64_t>(CellIndex(r.y, data.min_y, ry), 0, rows - 1);
-      const int64_t row = settings.origin == XyzOrigin::kBottomLeft ? rows - 1 - cy : cy;
+      const int64_t row = settings.origin == PointOrigin::kBottomLeft ? rows - 1 - cy : cy;
       finder.Add(static_cast<int32_t>(cx), static_cast<int32_t>(row));
       Sum& c = sums[static_cast<size_t>(cx + columns * row)];
       if (r.state == kCellValid) {

@@ -47,8 +47,8 @@ struct TraverseSettings {
   std::array<size_t, 3> columns{0, 1, 2};  // 0-based: x, y, value
   int readings_x = 1;
   int readings_y = 1;
-  XyzOrigin origin = XyzOrigin::kBottomLeft;  // survey y grows upwards
-  bool has_rule = false;                      // without --dummy zeros are readings
+  PointOrigin origin = PointOrigin::kBottomLeft;  // survey y grows upwards
+  bool has_rule = false;                          // without --dummy zeros are readings
   DummyRule rule;
 };
 

@@ -90,14 +90,14 @@ void ClassifyValue(std::string_view token, XyzSurvey& survey) {
   }
 }
 
-int64_t AxisIndex(const XyzAxis& axis, const XyzCoordinate& c, bool& found) {
+int64_t AxisIndex(const XyzAxis& axis, const XyzPosition& c, bool& found) {
   const auto it = std::lower_bound(axis.fractions.begin(), axis.fractions.end(), c.fraction);
   found = it != axis.fractions.end() && *it == c.fraction;
   return c.whole * axis.ReadingsPerMetre() + (it - axis.fractions.begin());
 }
 
-std::string_view OriginName(XyzOrigin origin) {
-  return origin == XyzOrigin::kTopLeft ? "top-left" : "bottom-left";
+std::string_view OriginName(PointOrigin origin) {
+  return origin == PointOrigin::kTopLeft ? "top-left" : "bottom-left";
 }
 
 constexpr std::array<CommandOption, 2> kXyzOptions{{kOriginOption, kDummyOption}};
@@ -116,8 +116,8 @@ bool CanReadXyz(const std::filesystem::path& file) {
   std::string_view line;
   for (int i = 0; i < 20 && reader.Next(line) == ImportLineReader::Result::kLine; ++i) {
     size_t pos = 0;
-    XyzCoordinate x, y;
-    if (!ReadXyzCoordinate(line, pos, x) || !ReadXyzCoordinate(line, pos, y)) continue;
+    XyzPosition x, y;
+    if (!ReadXyzPosition(line, pos, x) || !ReadXyzPosition(line, pos, y)) continue;
     if (SkipToValue(line, pos) < line.size()) return true;
   }
   return false;
@@ -137,7 +137,7 @@ DummyMode XyzSurvey::ProposedMode() const {
   return DummyMode::kAllOfTheBelow;
 }
 
-bool ReadXyzCoordinate(std::string_view line, size_t& pos, XyzCoordinate& c) {
+bool ReadXyzPosition(std::string_view line, size_t& pos, XyzPosition& c) {
   while (pos < line.size() && !IsDigit(line[pos]) && line[pos] != '.') ++pos;
   if (pos >= line.size()) return false;
   // The sign is kept: a survey laid out around a base point has positions on both sides of it.
@@ -190,10 +190,10 @@ bool SurveyXyzFile(const std::filesystem::path& file, XyzSurvey& survey, ImportF
       return false;
     }
     size_t pos = 0;
-    XyzCoordinate x, y;
-    if (!ReadXyzCoordinate(line, pos, x)) continue;
+    XyzPosition x, y;
+    if (!ReadXyzPosition(line, pos, x)) continue;
     if (!NoteFraction(survey.x, x.fraction)) continue;
-    if (!ReadXyzCoordinate(line, pos, y)) continue;
+    if (!ReadXyzPosition(line, pos, y)) continue;
     if (!NoteFraction(survey.y, y.fraction)) continue;
     pos = SkipToValue(line, pos);
     if (pos >= line.size()) continue;
@@ -219,7 +219,7 @@ bool SurveyXyzFile(const std::filesystem::path& file, XyzSurvey& survey, ImportF
   return true;
 }
 
-bool XyzCell(const XyzSurvey& survey, XyzOrigin origin, const XyzCoordinate& x, const XyzCoordinate& y, int64_t& column,
+bool XyzCell(const XyzSurvey& survey, PointOrigin origin, const XyzPosition& x, const XyzPosition& y, int64_t& column,
              int64_t& row) {
   const int rx = survey.x.ReadingsPerMetre();
   const int ry = survey.y.ReadingsPerMetre();
@@ -229,8 +229,8 @@ bool XyzCell(const XyzSurvey& survey, XyzOrigin origin, const XyzCoordinate& x, 
   const int64_t yi = AxisIndex(survey.y, y, found_y);
   if (!found_x || !found_y) return false;
   column = xi - survey.x.smallest * rx;
-  row = origin == XyzOrigin::kTopLeft ? yi - survey.y.smallest * ry
-                                      : (survey.y.smallest + survey.y.Extent()) * ry - yi - 1;
+  row = origin == PointOrigin::kTopLeft ? yi - survey.y.smallest * ry
+                                        : (survey.y.smallest + survey.y.Extent()) * ry - yi - 1;
   return true;
 }
 
@@ -251,8 +251,8 @@ bool FillXyzGrid(const std::filesystem::path& file, const XyzSurvey& survey, con
       return false;
     }
     size_t pos = 0;
-    XyzCoordinate x, y;
-    if (!ReadXyzCoordinate(line, pos, x) || !ReadXyzCoordinate(line, pos, y)) continue;
+    XyzPosition x, y;
+    if (!ReadXyzPosition(line, pos, x) || !ReadXyzPosition(line, pos, y)) continue;
     int64_t column = 0, row = 0;
     if (!XyzCell(survey, options.origin, x, y, column, row)) continue;
     if (column < 0 || row < 0 || column >= grid.Width() || row >= grid.Height()) continue;
@@ -273,10 +273,10 @@ bool FillXyzGrid(const std::filesystem::path& file, const XyzSurvey& survey, con
   return true;
 }
 
-bool TakeOrigin(const CommandArgs& options, XyzOrigin& origin, ImportFailure& failure) {
+bool TakeOrigin(const CommandArgs& options, PointOrigin& origin, ImportFailure& failure) {
   const std::string* text = FindArg(options, kOriginOption.name);
   if (!text) return true;
-  for (XyzOrigin o : {XyzOrigin::kTopLeft, XyzOrigin::kBottomLeft}) {
+  for (PointOrigin o : {PointOrigin::kTopLeft, PointOrigin::kBottomLeft}) {
     if (*text == OriginName(o)) {
       origin = o;
       return true;
@@ -286,7 +286,7 @@ bool TakeOrigin(const CommandArgs& options, XyzOrigin& origin, ImportFailure& fa
   return false;
 }
 
-void PutOrigin(XyzOrigin origin, CommandArgs& options) {
+void PutOrigin(PointOrigin origin, CommandArgs& options) {
   options.emplace_back(std::string(kOriginOption.name), std::string(OriginName(origin)));
 }
 

@@ -34,7 +34,7 @@ struct XyzAxis {
   int ReadingsPerMetre() const;
 };
 
-enum class XyzOrigin : int { kTopLeft = 0, kBottomLeft = 1 };
+enum class PointOrigin : int { kTopLeft = 0, kBottomLeft = 1 };
 
 struct XyzSurvey {
   XyzAxis x;
@@ -51,26 +51,26 @@ struct XyzSurvey {
 
 // One coordinate as read from a line: its whole-metre part (floor, so -0.25 is metre -1 at
 // fraction 75) and the first two digits of its fraction in hundredths.
-struct XyzCoordinate {
+struct XyzPosition {
   int64_t whole = 0;
   int fraction = 0;
 };
 // Reads the next coordinate of `line` from `pos` on (skipping what comes before its first digit
 // or "."), leaving `pos` after it. False when the line holds no further number.
-bool ReadXyzCoordinate(std::string_view line, size_t& pos, XyzCoordinate& c);
+bool ReadXyzPosition(std::string_view line, size_t& pos, XyzPosition& c);
 
 // Surveys the file. False with `failure` set ("Error Reading Data File" when it cannot be
 // opened; "Not a valid XYZ file" for a binary file, an over-long line or no line with a value).
 bool SurveyXyzFile(const std::filesystem::path& file, XyzSurvey& survey, ImportFailure& failure);
 
 struct XyzFillOptions {
-  XyzOrigin origin = XyzOrigin::kTopLeft;
+  PointOrigin origin = PointOrigin::kTopLeft;
   DummyRule rule;
 };
 
 // The cell of a position under the survey's sampling and the origin, in a grid of the survey's
 // extent; false when the position is not one the survey saw.
-bool XyzCell(const XyzSurvey& survey, XyzOrigin origin, const XyzCoordinate& x, const XyzCoordinate& y, int64_t& column,
+bool XyzCell(const XyzSurvey& survey, PointOrigin origin, const XyzPosition& x, const XyzPosition& y, int64_t& column,
              int64_t& row);
 
 // Writes the readings of the file into `grid` (cells outside it are passed over).
@@ -78,11 +78,11 @@ bool FillXyzGrid(const std::filesystem::path& file, const XyzSurvey& survey, con
                  const ImportRange& range, DataGrid& grid, ImportFailure& failure);
 
 // --origin top-left|bottom-left into `origin` (kept when not given).
-bool TakeOrigin(const CommandArgs& options, XyzOrigin& origin, ImportFailure& failure);
+bool TakeOrigin(const CommandArgs& options, PointOrigin& origin, ImportFailure& failure);
 inline constexpr CommandOption kOriginOption{"--origin", "top-left|bottom-left",
                                              "the corner of the grid where the smallest x and y lie"};
 // The options as a dialog writes them for the reader.
-void PutOrigin(XyzOrigin origin, CommandArgs& options);
+void PutOrigin(PointOrigin origin, CommandArgs& options);
 void PutDummyRule(const DummyRule& rule, CommandArgs& options);
 
 // A grid made from positioned readings may have more cells than readings (a sparse survey at a

@@ -38,7 +38,7 @@ CEasyXyzDlg::CEasyXyzDlg(const ProjectFile& project, const XyzSurvey& survey, co
       project_(project),
       survey_(survey),
       name_(new CNameEdit(this)),
-      origin_(new COriginBox(XyzOrigin::kTopLeft, this)),
+      origin_(new COriginBox(PointOrigin::kTopLeft, this)),
       dummy_(new CDummyValueBox(DummyRule{0, survey.ProposedMode()}, project.Options().data_dp, ImportRangeOf(project),
                                 this)) {
   setWindowTitle("Easy XYZ Import");
@@ -72,7 +72,7 @@ std::string CEasyXyzDlg::Name() const {
   return name_->Name();
 }
 
-XyzOrigin CEasyXyzDlg::Origin() const {
+PointOrigin CEasyXyzDlg::Origin() const {
   return origin_->Origin();
 }
 

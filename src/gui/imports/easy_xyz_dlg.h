@@ -26,7 +26,7 @@ class CEasyXyzDlg : public QDialog {
   CEasyXyzDlg(const ProjectFile& project, const XyzSurvey& survey, const QString& name, QWidget* parent = nullptr);
 
   std::string Name() const;
-  XyzOrigin Origin() const;
+  PointOrigin Origin() const;
   // Valid after accept().
   DummyRule Rule() const { return rule_; }
 

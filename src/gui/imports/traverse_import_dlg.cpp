@@ -24,7 +24,7 @@ CTraverseImportDlg::CTraverseImportDlg(const ProjectFile& project, const std::fi
       name_(new CNameEdit(this)),
       readings_x_(MakeNumberField("readingsX", 1, kTraverseMaxReadingsPerMetre, 1, this)),
       readings_y_(MakeNumberField("readingsY", 1, kTraverseMaxReadingsPerMetre, 1, this)),
-      origin_(new COriginBox(XyzOrigin::kBottomLeft, this)),
+      origin_(new COriginBox(PointOrigin::kBottomLeft, this)),
       size_(new QLabel(this)) {
   setWindowTitle("Import Traverse Data");
   name_->setObjectName("name");

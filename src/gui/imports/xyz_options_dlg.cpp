@@ -27,7 +27,7 @@ QString ShowHundredths(int32_t hundredths, int decimals) {
 
 }  // namespace
 
-COriginBox::COriginBox(XyzOrigin origin, QWidget* parent)
+COriginBox::COriginBox(PointOrigin origin, QWidget* parent)
     : QGroupBox("0,0 Origin", parent),
       top_left_(new QRadioButton("&Top-Left", this)),
       bottom_left_(new QRadioButton("&Bottom-Left", this)) {
@@ -40,12 +40,12 @@ COriginBox::COriginBox(XyzOrigin origin, QWidget* parent)
   SetOrigin(origin);
 }
 
-XyzOrigin COriginBox::Origin() const {
-  return bottom_left_->isChecked() ? XyzOrigin::kBottomLeft : XyzOrigin::kTopLeft;
+PointOrigin COriginBox::Origin() const {
+  return bottom_left_->isChecked() ? PointOrigin::kBottomLeft : PointOrigin::kTopLeft;
 }
 
-void COriginBox::SetOrigin(XyzOrigin origin) {
-  (origin == XyzOrigin::kBottomLeft ? bottom_left_ : top_left_)->setChecked(true);
+void COriginBox::SetOrigin(PointOrigin origin) {
+  (origin == PointOrigin::kBottomLeft ? bottom_left_ : top_left_)->setChecked(true);
 }
 
 CDummyValueBox::CDummyValueBox(const DummyRule& rule, int data_decimals, const ImportRange& range, QWidget* parent)
@@ -95,7 +95,7 @@ void CDummyValueBox::UpdateEnabling() {
 
 CXyzOptionsDlg::CXyzOptionsDlg(int data_decimals, const ImportRange& range, QWidget* parent)
     : QDialog(parent),
-      origin_(new COriginBox(XyzOrigin::kTopLeft, this)),
+      origin_(new COriginBox(PointOrigin::kTopLeft, this)),
       dummy_(new CDummyValueBox(DummyRule{}, data_decimals, range, this)) {
   setWindowTitle("XYZ Import Options");
   auto* groups = new QHBoxLayout;

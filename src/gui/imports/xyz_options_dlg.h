@@ -19,9 +19,9 @@ namespace tervalon::gui {
 class COriginBox : public QGroupBox {
   Q_OBJECT
  public:
-  explicit COriginBox(XyzOrigin origin, QWidget* parent = nullptr);
-  XyzOrigin Origin() const;
-  void SetOrigin(XyzOrigin origin);
+  explicit COriginBox(PointOrigin origin, QWidget* parent = nullptr);
+  PointOrigin Origin() const;
+  void SetOrigin(PointOrigin origin);
 
  private:
   QRadioButton* top_left_;
@@ -53,7 +53,7 @@ class CXyzOptionsDlg : public QDialog {
  public:
   CXyzOptionsDlg(int data_decimals, const ImportRange& range, QWidget* parent = nullptr);
 
-  XyzOrigin Origin() const { return origin_->Origin(); }
+  PointOrigin Origin() const { return origin_->Origin(); }
   DummyRule Rule() const { return rule_; }
 
   void accept() override;

@@ -44,7 +44,7 @@ class XyzTest : public ::testing::Test {
   XyzSurvey survey;
 };
 
-TEST(XyzCoordinateTest, WholeMetreAndHundredthsKeepTheSign) {
+TEST(XyzPositionTest, WholeMetreAndHundredthsKeepTheSign) {
   struct Case {
     const char* text;
     int64_t whole;
@@ -56,14 +56,14 @@ TEST(XyzCoordinateTest, WholeMetreAndHundredthsKeepTheSign) {
   };
   for (const Case& c : cases) {
     size_t pos = 0;
-    XyzCoordinate got;
-    ASSERT_TRUE(ReadXyzCoordinate(c.text, pos, got)) << c.text;
+    XyzPosition got;
+    ASSERT_TRUE(ReadXyzPosition(c.text, pos, got)) << c.text;
     EXPECT_EQ(got.whole, c.whole) << c.text;
     EXPECT_EQ(got.fraction, c.fraction) << c.text;
   }
   size_t pos = 0;
-  XyzCoordinate got;
-  EXPECT_FALSE(ReadXyzCoordinate("abc", pos, got));
+  XyzPosition got;
+  EXPECT_FALSE(ReadXyzPosition("abc", pos, got));
 }
 
 TEST_F(XyzTest, QuarterMetrePositionsGiveTwentyMetresAtFourAMetre) {

@@ -72,6 +72,20 @@ inline void OnNextDialog(std::function<void(QDialog*)> fill) {
   QTimer::singleShot(0, *poll);
 }
 
+// Runs `fill` on the next modal dialog of type D once it is shown.
+template <typename D>
+void OnNext(std::function<void(D*)> fill) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [fill, poll] {
+    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+      fill(d);
+    } else {
+      QTimer::singleShot(5, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
 class GuiTest : public ::testing::Test {
  protected:
   GuiTest() {
