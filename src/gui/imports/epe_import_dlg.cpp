@@ -10,6 +10,7 @@
 #include "core/model/project_file.h"
 #include "gui/app/dialogs/dialog_parts.h"
 #include "gui/app/dialogs/name_edit.h"
+#include "gui/imports/import_runner.h"
 #include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
@@ -120,7 +121,7 @@ bool RunEpeImportDialog(QWidget* parent, const std::filesystem::path& file, cons
   EpeSurvey survey;
   ImportFailure failure;
   if (!SurveyEpeFile(file, survey, failure)) {
-    AppPrompter().Message(failure.message, failure.detail);
+    ShowImportFailure(AppPrompter(), failure);
     return false;
   }
   CEpeImportDlg dlg(project, survey, QString::fromStdString(ImportNameFromFile(file)), parent);

@@ -15,13 +15,13 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ShowFailure(Prompter& prompter, const ImportFailure& failure) {
+}  // namespace
+
+void ShowImportFailure(Prompter& prompter, const ImportFailure& failure) {
   if (failure.message.empty()) return;  // cancelled: nothing to say
   prompter.Message(failure.message, failure.detail);
   if (!failure.general.empty()) prompter.Message(failure.general);
 }
-
-}  // namespace
 
 QString ImportFileFilters(const ImporterInfo& importer) {
   QStringList filters;
@@ -66,12 +66,12 @@ std::vector<std::string> ImportFile(QWidget* parent, const ImporterInfo& importe
   ImportOutput out;
   ImportFailure failure;
   if (!importer.read(file, options, context, out, failure)) {
-    ShowFailure(prompter, failure);
+    ShowImportFailure(prompter, failure);
     return {};
   }
   std::vector<std::string> made;
   if (!CommitImport(project, out, made, failure)) {
-    ShowFailure(prompter, failure);
+    ShowImportFailure(prompter, failure);
     return {};
   }
   return made;

@@ -19,6 +19,11 @@ class ProjectFile;
 
 namespace tervalon::gui {
 
+// A reader's failure as the frame shows it: the format's message with where and why as its detail,
+// then the general message when there is one; nothing for a cancel (no message). The import
+// dialogs show a failed look at the file the same way.
+void ShowImportFailure(Prompter& prompter, const ImportFailure& failure);
+
 // The file dialog's filters of an importer, in Qt's form ("Grid Files (*.xgd *.XGD);;...").
 QString ImportFileFilters(const ImporterInfo& importer);
 
