@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,21 @@ void OnDialog(const QString& caption, std::function<void(QDialog*)> fill) {
     } else {
       ADD_FAILURE() << "no dialog \"" << caption.toStdString() << "\"";
     }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+// Rejects any modal dialog with this caption until `stop` is set, counting them in `seen`.
+void RefuseDialog(const QString& caption, std::shared_ptr<bool> stop, std::shared_ptr<int> seen) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [=] {
+    if (*stop) return;
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->isVisible() && d->windowTitle() == caption) {
+      ++*seen;
+      d->reject();
+    }
+    QTimer::singleShot(5, *poll);
   };
   QTimer::singleShot(0, *poll);
 }
@@ -201,6 +217,29 @@ TEST_F(ImportDocTest, CreateDataGridsSplitsWithThePrefixAndTheChosenOrder) {
   EXPECT_EQ(a2.order.set, 1);
   EXPECT_EQ(a2.grid.GetValue(19, 0).value, 400);
   EXPECT_EQ(a2.grid.GetValue(19, 1).value, 420);
+}
+
+TEST_F(ImportDocTest, EpeImportsSplitWithoutTheSelector) {
+  StartWith("Epe", MakeImport(10, {Header(5, 2, 0)}, 5));
+  auto stop = std::make_shared<bool>(false);
+  auto seen = std::make_shared<int>(0);
+  RefuseDialog("Data Order Selector", stop, seen);
+  OnDialog("Split Import File Into Grids", [](QDialog* dlg) {
+    dlg->findChild<CNameEdit*>("prefix")->setText("E");
+    Ok(*dlg)->click();
+  });
+  prompter.Expect("1 Grids Created");
+  PopupAction("Epe", "Create Data Grids")->trigger();
+  *stop = true;
+  EXPECT_EQ(*seen, 0);
+  GeoDataFile e;
+  ASSERT_EQ(e.Read(Frame().Project().DocumentPath("E", kGeoData)), GeoDataReadResult::Ok);
+  // Parallel traverses down from the top left: the 5 x 2 block turned to 2 columns by 5 rows.
+  EXPECT_EQ(e.grid.Width(), 2);
+  EXPECT_EQ(e.grid.Height(), 5);
+  EXPECT_EQ(e.grid.GetValue(0, 4).value, 4);
+  EXPECT_EQ(e.grid.GetValue(1, 0).value, 5);
+  EXPECT_EQ(e.order.bi_directional, 0);
 }
 
 TEST_F(ImportDocTest, CancelInTheSelectorMakesNothing) {
