@@ -144,6 +144,10 @@ TEST_F(DispSetDlgTest, TypedBoundsAreNotHeldApartButRefusedOnOkWhenCrossed) {
   EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Invalid display range"});
   EXPECT_NE(d.result(), QDialog::Accepted);
   Type(d.HighBox(), "260");
+  Type(d.LowBox(), "-500");  // below the readings and below zero
+  EXPECT_EQ(d.Low(), -5000);
+  EXPECT_EQ(d.LowSlider()->value(), 0);
+  Type(d.LowBox(), "250");
   Press(d, QDialogButtonBox::Ok);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.Result().settings.low_value, 2500);
