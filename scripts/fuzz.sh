@@ -104,7 +104,7 @@ setup() {
     grid_section_fuzzer|grid_section_parts_fuzzer|data_order_fuzzer) seed_dir "$1" srd svw; dicts=(common grid) ;;
     map_file_fuzzer) seed_dir "$1" smp; dicts=(common map) ;;
     import_file_fuzzer) seed_dir "$1" sim; dicts=(common import) ;;
-    main_view_file_fuzzer) seed_dir "$1" svw; dicts=(common view grid) ;;
+    main_view_file_fuzzer|display_dialog_fuzzer) seed_dir "$1" svw; dicts=(common view grid) ;;
     display_settings_fuzzer|filter_history_fuzzer) seed_dir "$1" svw spv; dicts=(common view) ;;
     map_composition_fuzzer) composition_seeds; dicts=(common map grid) ;;
     terrasurveyor_fuzzer) seed_dir "$1" xgd xcp; dicts=(common terrasurveyor) ;;
