@@ -1,12 +1,14 @@
 #include "core/imports/traverse_import.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -43,11 +45,28 @@ bool IsLineEnd(char c) {
 
 // Reads the whole of a regular file (a FIFO or a device is refused, so this cannot block).
 // The bytes of a file, not cleared before they are read into.
+struct FreeBytes {
+  void operator()(char* p) const { std::free(p); }
+};
 struct FileBytes {
-  std::unique_ptr<char[]> data;
+  std::unique_ptr<char, FreeBytes> data;
   size_t size = 0;
   std::string_view View() const { return {data.get(), size}; }
 };
+
+}  // namespace
+
+void* AllocateLarge(size_t size) {
+  // Huge pages cut the page faults of filling a large block by a factor of 512.
+  constexpr size_t kHuge = size_t{2} << 20;
+  if (size < kHuge) return std::malloc(std::max<size_t>(size, 1));
+  const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
+  void* p = std::aligned_alloc(kHuge, rounded);
+  if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
+  return p;
+}
+
+namespace {
 
 // Reads [from, to) of the file; false on a read error or a file that shrank.
 bool ReadRange(int fd, char* into, uint64_t from, uint64_t to) {
@@ -84,7 +103,12 @@ bool LoadFile(const std::filesystem::path& file, uint64_t limit, bool prefix_onl
     cause = "larger than " + std::to_string(limit >> 20) + " MiB";
     return false;
   }
-  bytes.data.reset(new char[std::max<uint64_t>(size, 1)]);
+  bytes.data.reset(static_cast<char*>(AllocateLarge(static_cast<size_t>(size))));
+  if (!bytes.data) {
+    ::close(fd);
+    cause = "no memory for the file's " + std::to_string(size) + " bytes";
+    return false;
+  }
   bytes.size = static_cast<size_t>(size);
   const unsigned n = static_cast<unsigned>(std::clamp<uint64_t>(size / (8 * kMinPartBytes), 1, kMaxParts));
   if (n == 1) {
@@ -246,7 +270,7 @@ bool LoadText(const std::filesystem::path& file, bool prefix_only, FileBytes& lo
 struct Part {
   size_t begin = 0;
   size_t end = 0;
-  std::vector<TraverseReading> readings;
+  LargeVector<TraverseReading> readings;
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   size_t error_at = std::string::npos;  // offset of the line at fault
   std::string error;
@@ -630,9 +654,9 @@ bool BinTraverseReadings(const TraverseReadings& data, const TraverseSettings& s
     int64_t sum = 0;
     int32_t count = 0;  // valid readings; -1: only dummies so far
   };
-  std::vector<Sum> sums(cells);
+  LargeVector<Sum> sums(cells);
   OrderFinder finder;
-  for (const std::vector<TraverseReading>& part : data.parts) {
+  for (const LargeVector<TraverseReading>& part : data.parts) {
     for (const TraverseReading& r : part) {
       const int64_t cx = std::clamp<int64_t>(CellIndex(r.x, data.min_x, rx), 0, columns - 1);
       const int64_t cy = std::clamp<int64_t>(CellIndex(r.y, data.min_y, ry), 0, rows - 1);

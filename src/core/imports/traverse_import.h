@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,27 @@ struct TraverseSettings {
   DummyRule rule;
 };
 
+// Room for large arrays in huge pages where the system offers them (far fewer page faults when
+// millions of readings are read); small ones as usual.
+void* AllocateLarge(size_t bytes);
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = AllocateLarge(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
 // One reading, as read.
 struct TraverseReading {
   double x = 0;
@@ -63,7 +86,7 @@ struct TraverseReading {
 struct TraverseReadings {
   TraverseLayout layout;
   // In file order, in the parts they were read in (one a thread), so they are never copied.
-  std::vector<std::vector<TraverseReading>> parts;
+  std::vector<LargeVector<TraverseReading>> parts;
   int64_t count = 0;
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
 };
