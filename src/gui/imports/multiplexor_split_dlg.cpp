@@ -57,6 +57,18 @@ CMultiplexorSplitDlg::CMultiplexorSplitDlg(const ProjectFile& project, const Mul
   sizes->addWidget(metres_across_, 2, 1);
   sizes->addWidget(lines_per_metre_, 2, 2);
 
+  // The fields are made before the tick boxes; Tab goes through them as they are laid out.
+  QWidget* previous = name_;
+  for (QCheckBox* next : readings_) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+  for (QWidget* next : {static_cast<QWidget*>(metres_along_), static_cast<QWidget*>(read_per_metre_),
+                        static_cast<QWidget*>(metres_across_), static_cast<QWidget*>(lines_per_metre_)}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(name_row);
   layout->addWidget(ticks);
