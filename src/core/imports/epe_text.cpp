@@ -200,7 +200,11 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
   EpeLayout layout;
   if (!TakeEpeLayout(options, layout, failure)) return false;
   EpeSurvey survey;
-  if (!SurveyEpeFile(file, survey, failure)) return false;
+  if (!SurveyEpeFile(file, survey, failure)) {
+    // A file that cannot be read (any more, after the dialog's look at it) fails the import.
+    if (failure.message == kEpeReadErrorMessage) failure.general = std::string(kEpeImportFailedMessage);
+    return false;
+  }
   if (const std::string_view refusal = CheckEpeLayout(layout, survey); !refusal.empty()) {
     SetFailure(failure, refusal,
                "the file holds " + std::to_string(survey.lines) + " lines; lines per grid " +

@@ -122,21 +122,24 @@ TEST_F(EpeTest, BadFilesGiveTheirMessages) {
     fs::path file;
     std::string message;
     std::string detail;
+    std::string general = {};
   };
+  const std::string failed(kEpeImportFailedMessage);
   const std::vector<Case> cases = {
       {ImportProject::Fixture("epe/raw_values.txt"), std::string(kEpeRawValuesMessage), "line 1"},
       {ImportProject::Fixture("epe/no_lines.txt"), std::string(kEpeNoLinesMessage), ""},
       {ImportProject::Fixture("epe/empty.txt"), std::string(kEpeNoLinesMessage), ""},
-      {ImportProject::Fixture("epe/missing.txt"), std::string(kEpeReadErrorMessage), "does not exist"},
+      {ImportProject::Fixture("epe/missing.txt"), std::string(kEpeReadErrorMessage), "does not exist", failed},
       {ImportProject::Fixture("../hostile/epe_long_line.txt"), std::string(kEpeReadErrorMessage),
-       "line 2: longer than 1999 characters"},
-      {ImportProject::Fixture("../hostile/epe_binary.txt"), std::string(kEpeReadErrorMessage), "line 2: not text"},
+       "line 2: longer than 1999 characters", failed},
+      {ImportProject::Fixture("../hostile/epe_binary.txt"), std::string(kEpeReadErrorMessage), "line 2: not text",
+       failed},
       {Write("minus.txt", "1,-20001,aaa\n"), std::string(kEpeRawValuesMessage), ""},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Read(c.file, Layout(1, 1, 1))) << c.file;
     EXPECT_EQ(failure.message, c.message) << c.file;
-    EXPECT_EQ(failure.general, "") << c.file;
+    EXPECT_EQ(failure.general, c.general) << c.file;
     EXPECT_NE(failure.detail.find(c.detail), std::string::npos) << failure.detail;
     EXPECT_FALSE(out.import.has_value());
   }
