@@ -121,6 +121,12 @@ CDataOrderDlg::CDataOrderDlg(const DataOrder& order, int sensors, bool fixed_pat
   grid->addWidget(corners_[2], 2, 0, Qt::AlignLeft);
   grid->addWidget(corners_[3], 2, 2, Qt::AlignRight);
   corners_[corner_]->setChecked(true);
+  // Tab goes round the corners first, then the two ticks, as they are laid out.
+  setTabOrder(corners_[0], corners_[1]);
+  setTabOrder(corners_[1], corners_[2]);
+  setTabOrder(corners_[2], corners_[3]);
+  setTabOrder(corners_[3], horizontal_);
+  setTabOrder(horizontal_, bi_directional_);
 
   connect(horizontal_, &QCheckBox::toggled, this, &CDataOrderDlg::Refresh);
   connect(bi_directional_, &QCheckBox::toggled, this, &CDataOrderDlg::Refresh);
