@@ -25,6 +25,7 @@
 #include "gui/app/tervalon_app.h"
 #include "gui/display/terv_data_view.h"
 #include "gui/display/view_command_set.h"
+#include "gui/display/view_print_commands.h"
 #include "gui/exports/export_command_set.h"
 #include "gui/filters/filter_command_set.h"
 #include "gui/imports/import_menu.h"
@@ -180,6 +181,7 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateCommandSets() {
   // In this order their entries appear in the shared menus.
   command_sets_.push_back(new CMapCommandSet(*this, this));
+  command_sets_.push_back(new CViewPrintCommandSet(*this, app_, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
   command_sets_.push_back(new CExportCommandSet(*this, this));
   command_sets_.push_back(new CFilterCommandSet(*this, this));

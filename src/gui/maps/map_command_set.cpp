@@ -21,8 +21,11 @@ CMapView* CMapCommandSet::ActiveMapView() const {
 
 void CMapCommandSet::Update(CChildFrame* active) {
   const bool map_in_front = active && qobject_cast<CMapView*>(active->View());
-  print_->setEnabled(map_in_front);
-  print_preview_->setEnabled(map_in_front);
+  // A view window brings its own print commands with the same texts and keys.
+  for (QAction* a : {print_, print_preview_}) {
+    a->setEnabled(map_in_front);
+    a->setVisible(map_in_front);
+  }
   resize_map_->setEnabled(map_in_front);
   resize_map_->setVisible(map_in_front);
 }
