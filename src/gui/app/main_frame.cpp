@@ -26,6 +26,7 @@
 #include "gui/display/terv_data_view.h"
 #include "gui/display/view_command_set.h"
 #include "gui/display/view_print_commands.h"
+#include "gui/exports/data_export_command_set.h"
 #include "gui/exports/export_command_set.h"
 #include "gui/filters/filter_command_set.h"
 #include "gui/imports/import_menu.h"
@@ -184,6 +185,7 @@ void CMainFrame::CreateCommandSets() {
   command_sets_.push_back(new CViewPrintCommandSet(*this, app_, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
   command_sets_.push_back(new CExportCommandSet(*this, this));
+  command_sets_.push_back(new CDataExportCommandSet(*this, this));
   command_sets_.push_back(new CFilterCommandSet(*this, this));
 }
 

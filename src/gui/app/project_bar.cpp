@@ -10,6 +10,7 @@
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "gui/app/main_frame.h"
+#include "gui/exports/export_runner.h"
 #include "gui/imports/import_commands.h"
 
 namespace tervalon::gui {
@@ -150,6 +151,18 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
         if (can_open) add("Open", open);
         add("Spawn Main View", spawn);
         add("Delete File", del);
+        if (type == kGeoData) {
+          QMenu* data = menu->addMenu("Export Data");
+          auto run = [this, text](ExportKind kind) {
+            RunDocumentExport(frame_.Context(), &frame_, text.toStdString(), kind);
+          };
+          data->addAction("To Text File", this, [run] { run(ExportKind::kText); });
+          data->addAction("To XYZ File", this, [run] { run(ExportKind::kXyz); });
+          data->addAction("To RES2DINV File", this, [run] { run(ExportKind::kRes2dinv); });
+        } else {
+          add("Export Map As Text File",
+              [this, text] { RunMapTextExport(frame_.Context(), &frame_, text.toStdString()); });
+        }
         add("Rename File", rename);
         break;
       case kMainView:

@@ -10,6 +10,7 @@
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/data_order_dlg.h"
 #include "gui/app/main_frame.h"
+#include "gui/exports/export_runner.h"
 #include "gui/exports/export_command_set.h"
 #include "gui/imports/import_doc.h"
 #include "gui/imports/multiplexor_split_dlg.h"
@@ -73,24 +74,8 @@ void CreateDataGrids(CMainFrame& frame, const QString& name) {
 }
 
 void ExportImportText(CMainFrame& frame, const QString& name) {
-  ProjectFile& project = frame.Project();
-  const DocList* entry = project.FindEntry(name.toStdString());
-  if (!entry || entry->type != kImport) return;
-  ImportData data;
-  if (!ReadImport(*entry, data, "Error reading import data")) return;
-  const QString start = QString::fromStdString((project.Directory() / (entry->name + ".txt")).string());
-  const QString chosen = AskSavePath(&frame, "Save As", start, "Text Files (*.txt);;All Files (*.*)", "txt");
-  if (chosen.isEmpty()) return;
-  const std::filesystem::path path = chosen.toStdString();
-  std::ostringstream text;
-  WriteReadingsAsText(data, text);
-  SafeFileWriter writer;
-  // A file that could not be written is said so, never reported as exported.
-  if (!writer.Open(path) || !writer.Write(text.str()) || !writer.Commit()) {
-    AppPrompter().Message("Error writing the export file", path.string() + ": " + writer.ErrorText());
-    return;
-  }
-  AppPrompter().Message("Data Exported To " + path.string());
+  // The one export procedure of every document: read, ask for the file, write, confirm.
+  RunDocumentExport(frame.Context(), &frame, name.toStdString(), ExportKind::kText);
 }
 
 }  // namespace tervalon::gui
