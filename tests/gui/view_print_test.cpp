@@ -278,8 +278,8 @@ TEST_F(ViewPrintTest, TheCellsCoverWhatTheScaleAsks) {
     const int block = static_cast<int>(10 * c.cell_dots);  // the chequer changes every 10 readings
     EXPECT_EQ(image.pixel(block - 2, 1), Colour(9, 0));
     EXPECT_EQ(image.pixel(block + 2, 1), Colour(10, 0));
-    if (end + 2 < plan.page_width * plan.dots_per_unit_x) {
-      EXPECT_EQ(image.pixel(end + 2, 1), qRgb(255, 255, 255));  // the page is white
+    if (end + 2 < page.width_dots) {
+      EXPECT_EQ(image.pixel(end + 2, 1), qRgb(255, 255, 255));  // the whole printable area is white
     }
     EXPECT_EQ(image.pixel(1, end + 2), qRgb(255, 255, 255));
   }
@@ -325,6 +325,31 @@ TEST_F(ViewPrintTest, InformationTextKeepsItsSizeInPrintUnits) {
     if (first_height == 0) first_height = height;
     EXPECT_NEAR(height, first_height, 6) << static_cast<int>(scale);
   }
+}
+
+// "DPI" lays the information block out on whole inches of page; on a printable area of 200 mm
+// (7 whole inches, 177.8 mm) the colour bar, which ends 191 mm from the left, is still drawn whole.
+TEST_F(ViewPrintTest, TheInformationBlockIsNotCutAtWholeInches) {
+  MakeView();
+  const PrinterPage page{1181, 1754, 200, 297, 150, 150};
+  SetScale(PrintScale::kDpi, 10, true);
+  const PrintPlan plan = PlanPrint(ShapeOf(doc->Grid()), doc->Settings(), PrintSettingsOf(app->Options()), page);
+  ASSERT_FALSE(plan.fitted);
+  ASSERT_EQ(plan.page_width, 7000);
+  QImage image(page.width_dots, page.height_dots, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaintPrintedView(painter, *view, plan);
+  }
+  const ViewLayout layout(doc->Grid(), doc->Settings(), app->Options(), plan.Surface());
+  // The last swatch of the colour bar, 185 to 190 mm from the left.
+  const InfoSwatch last = layout.Information(doc->Name(), 150).swatches[15];
+  const int x = static_cast<int>((last.rect.left + last.rect.right) / 2 * plan.dots_per_unit_x);
+  const int y = static_cast<int>((last.rect.top + last.rect.bottom) / 2 * plan.dots_per_unit_y);
+  ASSERT_GT(x, static_cast<int>(7000 * plan.dots_per_unit_x));  // beyond the whole inches
+  ASSERT_LT(x, page.width_dots);
+  EXPECT_EQ(image.pixel(x, y) & 0xFFFFFFu, last.colour);
 }
 
 TEST_F(ViewPrintTest, ThePrintCommandsAreTheViewsAndThePreviewShowsOnePage) {

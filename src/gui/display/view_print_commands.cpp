@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 #include "core/model/options_block.h"
@@ -43,9 +44,15 @@ void PaintPrintedView(QPainter& painter, CMainViewView& view, const PrintPlan& p
   CViewDoc* doc = view.Document();
   if (!doc) return;
   const ViewLayout layout(doc->Grid(), doc->Settings(), doc->AppOptions(), plan.Surface());
+  // The whole printable area in units: the page the information block is laid out on may be
+  // smaller (whole inches), but nothing drawn beyond it should be cut off there.
+  const QPaintDevice* device = painter.device();
+  const int width = device ? static_cast<int>(std::ceil(device->width() / plan.dots_per_unit_x)) : plan.page_width;
+  const int height = device ? static_cast<int>(std::ceil(device->height() / plan.dots_per_unit_y)) : plan.page_height;
   painter.save();
   painter.scale(plan.dots_per_unit_x, plan.dots_per_unit_y);
-  view.Draw(painter, layout, QRect(0, 0, std::max(plan.page_width, 1), std::max(plan.page_height, 1)));
+  view.Draw(painter, layout,
+            QRect(0, 0, std::max({width, plan.page_width, 1}), std::max({height, plan.page_height, 1})));
   painter.restore();
 }
 
