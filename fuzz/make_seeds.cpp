@@ -2,10 +2,11 @@
 // the demonstration survey (whose grids are large): a project with metadata, a 4 x 3 grid with a
 // data order and invalid and empty cells, a 2 x 2 map placing it, a view with a filter history,
 // and an import with two blocks.
-//   fuzz_seeds <folder>   writes <folder>/Seed/{Seed.spr,Grid.srd,Map.smp,View.svw,Import.sim}
+//   fuzz_seeds <folder>   writes <folder>/Seed/{Seed.spr,Grid.srd,Map.smp,View.svw,GridPrev.spv,Import.sim}
 #include <cstdio>
 #include <filesystem>
 
+#include "core/display/preview_file.h"
 #include "core/display/view_doc_model.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/import_data.h"
@@ -74,6 +75,12 @@ int main(int argc, char** argv) {
   FillOrder(view.order);
   FillGrid(view.grid);
   ok = view.Write(dir / "View.svw", "Map") && ok;
+
+  PreviewFile preview;
+  preview.name = "GridPrev";
+  preview.settings = view.settings;
+  preview.settings.palette = 3;
+  ok = preview.Write(dir / "GridPrev.spv", "Grid") && ok;
 
   ImportData import;
   import.SetInstrumentType(3);

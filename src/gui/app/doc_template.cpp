@@ -4,6 +4,7 @@
 
 #include "gui/app/child_frame.h"
 #include "gui/app/main_frame.h"
+#include "gui/model/doc_context.h"
 #include "gui/model/tervalon_doc.h"
 
 namespace tervalon::gui {
@@ -13,6 +14,8 @@ CTervalonDoc* CDocTemplate::Adopt(CMainFrame& frame, std::unique_ptr<CTervalonDo
   CTervalonDoc* raw = doc.get();
   docs_.push_back(std::move(doc));
   frame.AddChildFrame(raw);
+  for (CTervalonDoc* other : context_.OpenDocuments())
+    if (other != raw) other->DocumentOpened(*raw);
   return raw;
 }
 

@@ -58,6 +58,8 @@ class CMainFrame : public QMainWindow, public CommandHost {
   void OpenItem(const QString& name);
   void DeleteItem(const QString& name);
   void RenameItem(const QString& name);
+  // "Preview Window": the preview of the named data grid or map, shown, opened or made.
+  void PreviewItem(const QString& name);
   // "Spawn Main View": a new main view made from the named document.
   void SpawnMainView(const QString& name);
 

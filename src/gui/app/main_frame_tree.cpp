@@ -1,6 +1,8 @@
-// The commands on documents chosen in the project bar: open, spawn a main view, delete, rename.
+// The commands on documents chosen in the project bar: open, preview, spawn a main view, delete,
+// rename.
 #include <QMdiArea>
 
+#include "core/display/preview_file.h"
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "gui/app/child_frame.h"
@@ -25,6 +27,19 @@ void CMainFrame::OpenItem(const QString& name) {
   const DocList* entry = project_.FindEntry(n);
   if (!entry) return;  // the root or a section
   if (CTervalonDoc* doc = app_.OpenByExtension(entry->path); doc && doc->Frame()) doc->Frame()->widget()->setFocus();
+}
+
+void CMainFrame::PreviewItem(const QString& name) {
+  const std::string n = name.toStdString();
+  const DocList* source = project_.FindEntry(n);
+  if (!source || (source->type != kGeoData && source->type != kMap)) return;
+  // A source has one preview, found by its parent: the name it was given may have been taken
+  // over by a rename since.
+  if (const DocList* preview = FindPreviewOf(project_, n)) {
+    OpenItem(QString::fromStdString(preview->name));
+    return;
+  }
+  NewDocumentFrom(kPreview, n);
 }
 
 void CMainFrame::SpawnMainView(const QString& name) {

@@ -141,6 +141,7 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   auto del = [this, text] { frame_.DeleteItem(text); };
   auto rename = [this, text] { frame_.RenameItem(text); };
   auto spawn = [this, text] { frame_.SpawnMainView(text); };
+  auto preview = [this, text] { frame_.PreviewItem(text); };
   // "Open" is offered for the document types this program can open.
   const bool can_open = frame_.CanOpenType(type);
   if (is_doc) {
@@ -149,7 +150,9 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
       case kMap:
         menu->setObjectName(type == kGeoData ? "ProjectBar Resdata Popup" : "Projectbar Map Popup");
         if (can_open) add("Open", open);
+        if (type == kGeoData) add("Preview Window", preview);
         add("Spawn Main View", spawn);
+        if (type == kMap) add("Preview Window", preview);
         add("Delete File", del);
         if (type == kGeoData) {
           QMenu* data = menu->addMenu("Export Data");

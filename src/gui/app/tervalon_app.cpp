@@ -17,6 +17,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/project_bar.h"
 #include "gui/display/main_view_doc.h"
+#include "gui/display/pview_doc.h"
 #include "gui/gridedit/res_data_doc.h"
 #include "gui/maps/map_doc.h"
 #include "gui/model/tervalon_doc.h"
@@ -75,6 +76,7 @@ void CTervalonApp::RegisterTemplates() {
   // Types whose documents do not exist yet have no template: opening such a file reports
   // "Error Opening File" rather than pretending.
   templates_.push_back(std::make_unique<CDocTemplate>(kGeoData, *this, [] { return std::make_unique<CResDataDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kPreview, *this, [] { return std::make_unique<CPViewDoc>(); }));
   templates_.push_back(std::make_unique<CDocTemplate>(kMap, *this, [] { return std::make_unique<CMapDoc>(); }));
   templates_.push_back(
       std::make_unique<CDocTemplate>(kMainView, *this, [] { return std::make_unique<CMainViewDoc>(); }));

@@ -55,7 +55,7 @@ class CTervalonApp : public QObject, public DocContext {
   CTervalonDoc* FindOpenDocument(const std::string& name, int code = 0) const override;
   // Open documents whose project parent is `name`; `after` continues from a previous result.
   CTervalonDoc* FindOpenChild(const std::string& name, int code = 0, const CTervalonDoc* after = nullptr) const;
-  std::vector<CTervalonDoc*> OpenDocuments() const;
+  std::vector<CTervalonDoc*> OpenDocuments() const override;
 
   QStringList RecentFiles() const { return recent_; }
   void AddRecentFile(const std::filesystem::path& path);

@@ -126,6 +126,11 @@ void CViewCommandSet::Update(CChildFrame* active) {
   for (QAction* a : {copy_, select_all_, paste_to_new_view_, display_grid_, clip_to_selection_, image_information_,
                      selection_information_, measure_angle_, measure_distance_})
     a->setVisible(view != nullptr);
+  // A preview's Edit menu has Undo, Redo, Copy and Select All only.
+  if (doc && doc->Type() == kPreview) {
+    paste_to_new_view_->setEnabled(false);
+    paste_to_new_view_->setVisible(false);
+  }
   increase_magnification_->setEnabled(view && CanIncreaseMagnification(view->Document()->Settings()));
   decrease_magnification_->setEnabled(view && CanDecreaseMagnification(view->Document()->Settings()));
 }

@@ -51,8 +51,8 @@ class CViewDoc : public CTervalonDoc {
   void ChangeMagnification(const std::function<void(DisplaySettings&)>& change);
   // Undo and Redo of the last change of readings or display: the state is exchanged with the
   // snapshot, recoloured when next drawn and repainted; the document is not marked modified.
-  bool UndoChange();
-  bool RedoChange();
+  virtual bool UndoChange();
+  virtual bool RedoChange();
   // A change made on the model on this thread (an immediate filter, a toolbar click); then the
   // document's modified flag follows the model's and the views repaint.
   void ChangeModel(const std::function<void(MainViewModel&)>& change);

@@ -379,7 +379,7 @@ void CMainViewView::MeasureClick(QPoint p, const ViewLayout& layout) {
 
 void CMainViewView::ShowPopup(QPoint global_pos) {
   QMenu popup(this);
-  popup.setObjectName(QStringLiteral("Mainview Popup"));
+  popup.setObjectName(PopupName());
   popup.addAction(QStringLiteral("Image Information"), this, &CMainViewView::ImageInformation);
   QAction* selection =
       popup.addAction(QStringLiteral("Selection Information"), this, &CMainViewView::SelectionInformation);

@@ -78,6 +78,8 @@ class CMainViewView : public CTervDataView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The object name of the right-button pop-up menu ("Mainview Popup"; previews have their own).
+  virtual QString PopupName() const { return QStringLiteral("Mainview Popup"); }
 
  private:
   void ContentChanged();

@@ -10,6 +10,7 @@
 #include "core/filters/destripe.h"
 #include "core/filters/filter_worker.h"
 #include "core/filters/remove_geology.h"
+#include "core/model/doc_types.h"
 #include "core/model/options_block.h"
 #include "gui/app/child_frame.h"
 #include "gui/display/view_doc.h"
@@ -41,6 +42,13 @@ QIcon ManualDestripeIcon(bool add) {
   if (add) p.drawLine(QPointF(19, 9), QPointF(19, 15));
   p.end();
   return QIcon(pixmap);
+}
+
+// The main view in the window, if any: the only views whose readings are filtered (a preview's
+// are the source's, rebuilt each time it opens).
+CMainViewView* FilterableView(CChildFrame* child) {
+  auto* view = child ? qobject_cast<CMainViewView*>(child->View()) : nullptr;
+  return view && view->Document() && view->Document()->Type() == kMainView ? view : nullptr;
 }
 
 }  // namespace
@@ -81,8 +89,7 @@ CViewDoc* CFilterCommandSet::ActiveViewDoc() const {
 }
 
 CMainViewView* CFilterCommandSet::ActiveMainView() const {
-  CChildFrame* child = host_.ActiveChild();
-  return child ? qobject_cast<CMainViewView*>(child->View()) : nullptr;
+  return FilterableView(host_.ActiveChild());
 }
 
 QWidget* CFilterCommandSet::DialogParent() const {
@@ -91,7 +98,7 @@ QWidget* CFilterCommandSet::DialogParent() const {
 }
 
 void CFilterCommandSet::Update(CChildFrame* active) {
-  CMainViewView* view = active ? qobject_cast<CMainViewView*>(active->View()) : nullptr;
+  CMainViewView* view = FilterableView(active);
   const CViewDoc* doc = view ? view->Document() : nullptr;
   // While a worker has the document nothing may start (and the view's flags are all it reads).
   const bool usable = doc && !doc->WorkerRunning();

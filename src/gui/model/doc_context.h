@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -34,6 +35,8 @@ class DocContext {
   virtual void SetClipboard(std::unique_ptr<ViewClipboard> clipboard) = 0;
   // The open document of that name (and type code, 0 for any), or null.
   virtual CTervalonDoc* FindOpenDocument(const std::string& name, int code = 0) const = 0;
+  // Every open document; none by default.
+  virtual std::vector<CTervalonDoc*> OpenDocuments() const { return {}; }
   // The window dialogs of a document's creation belong to; null for none.
   virtual QWidget* DialogParent() const = 0;
 };

@@ -61,6 +61,9 @@ class CTervalonDoc : public QObject {
   // The window content that shows this document.
   virtual QWidget* CreateView(QWidget* parent) = 0;
   virtual const DocMessages& Messages() const = 0;
+  // Another document of the program has just been opened or created (a document that follows
+  // another one connects to it here).
+  virtual void DocumentOpened(CTervalonDoc& /*other*/) {}
   // The help topic of the document's window.
   virtual QString HelpTopic() const { return QStringLiteral("tervmain"); }
 
