@@ -6,8 +6,11 @@
 #include "core/display/main_view_model.h"
 #include "core/filters/despike.h"
 #include "core/filters/destripe.h"
+#include "core/filters/interpolate.h"
 #include "core/filters/remove_geology.h"
+#include "core/filters/sharpen.h"
 #include "core/model/numbers.h"
+#include "core/model/options_block.h"
 
 namespace tervalon {
 
@@ -178,6 +181,62 @@ FilterCommandResult DestripeCommand(MainViewModel& view, const FilterArgs& args,
   return Outcome(RunDestripe(view, params, progress), message);
 }
 
+FilterCommandResult InterpolateCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
+                                       FilterProgress& progress, std::string& message) {
+  InterpolateParams params;
+  params.mode = InterpolateDialogMode(view.Grid());
+  for (const auto& [name, value] : args) {
+    if (name == "--mode") {
+      if (value == "both") {
+        params.mode = InterpolateMode::kBoth;
+      } else if (value == "x") {
+        params.mode = InterpolateMode::kXOnly;
+      } else if (value == "y") {
+        params.mode = InterpolateMode::kYOnly;
+      } else {
+        return Bad(message, "--mode '" + value + "' is not both, x or y");
+      }
+    }
+  }
+  if (!view.Grid().HasCells()) return Outcome(FilterOutcome::kAborted, message);
+  if (!CanInterpolateFurther(view.Grid(), view.History()) || !InterpolateResultFits(view.Grid(), params.mode)) {
+    message = std::string(kCannotInterpolateMessage);
+    return FilterCommandResult::kFailed;
+  }
+  // A view read from its file never has a display grid of width 0 (the project's default square
+  // replaces it), so the built-in default serves here.
+  const OptionsBlock defaults;
+  params.default_x_cells = defaults.DefaultGridXCells();
+  params.default_y_cells = defaults.DefaultGridYCells();
+  return Outcome(RunInterpolate(view, params, progress), message);
+}
+
+FilterCommandResult SharpenCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
+                                   FilterProgress& progress, std::string& message) {
+  SharpenParams params;
+  std::optional<int32_t> angle;
+  for (const auto& [name, value] : args) {
+    if (name == "--effect") {
+      const std::optional<int32_t> e = ParseIntStrict(value);
+      if (!e || *e < 0 || *e > kMaxSharpenEffect)
+        return Bad(message, "--effect '" + value + "' is not a whole number from 0 to 6");
+      params.effect = *e;
+    } else if (name == "--directed") {
+      params.directed = true;
+    } else if (name == "--angle") {
+      angle = ParseIntStrict(value);
+      if (!angle) return Bad(message, "--angle '" + value + "' is not a whole number of degrees");
+      if (*angle > kMaxSharpenAngle)
+        return Bad(message, std::string(kInvalidAngleMessage) + ": --angle " + value + " is 90 or more");
+    } else if (name == "--leave-resolved") {
+      params.leave_resolved = true;
+    }
+  }
+  if (angle && !params.directed) return Bad(message, "--angle needs --directed");
+  params.angle = angle.value_or(0);
+  return Outcome(RunSharpen(view, params, progress), message);
+}
+
 // ---------------------------------------------------------------- the table
 
 constexpr FilterOption kDespikeOptions[] = {
@@ -207,7 +266,25 @@ constexpr FilterOption kDestripeOptions[] = {
      "everything"},
 };
 
-constexpr std::array<FilterInfo, 6> kTable = {{
+constexpr FilterOption kInterpolateOptions[] = {
+    {"--mode", "both|x|y",
+     "double the readings along both axes, x only (\"Interpolate Horizontally\") or y only (\"Interpolate "
+     "Vertically\"); default x when there are fewer readings per unit along x than along y, y for the reverse, "
+     "else both"},
+};
+
+constexpr FilterOption kSharpenOptions[] = {
+    {"--effect", "E",
+     "how much of each reading is kept, 0 (the slider at \"Heavy\": only the differences to the neighbours) to 6 "
+     "(\"Light\"); default 3"},
+    {"--directed", "", "weigh the edge and the diagonal neighbours by an angle instead of equally"},
+    {"--angle", "A", "the angle of a directed kernel in whole degrees, below 90 (negative ones are taken); default 0"},
+    {"--leave-resolved", "",
+     "when the readings per unit differ along x and y, keep the resolved (square) readings instead of resampling "
+     "back; default resample back"},
+};
+
+constexpr FilterInfo kTable[] = {
     {FilterId::kRemoveGeology, "Remove &Geology", "Remove Large Geological Features from Image",
      FilterPlace::kFiltersMenu, FilterRuns::kWorker, FilterEnable::kAlways, "filters",
      "Subtracts from every reading the mean of the readings on a disc around it and adds back the mean of the "
@@ -218,6 +295,18 @@ constexpr std::array<FilterInfo, 6> kTable = {{
      "Replaces readings that stand apart from all of their valid neighbours by at least the threshold (iron "
      "objects, instrument glitches) by a mean of their neighbourhood.",
      "despike", kDespikeOptions, DespikeCommand},
+    {FilterId::kInterpolate, "&Interpolate", "Interpolate to Increase Resolution", FilterPlace::kFiltersMenu,
+     FilterRuns::kWorker, FilterEnable::kAlways, "filters",
+     "Doubles the readings along x, y or both, each new reading a weighted mean of the one it comes from and its "
+     "neighbours, so the image looks smoother; the cell size halves and the display grid follows. A view is "
+     "interpolated at most twice.",
+     "interpolate", kInterpolateOptions, InterpolateCommand},
+    {FilterId::kSharpen, "S&harpen", "Sharpen Filter", FilterPlace::kFiltersMenu, FilterRuns::kWorker,
+     FilterEnable::kAlways, "filters",
+     "A 3 x 3 unsharp mask: every reading is scaled by the effect and its differences to its neighbours are "
+     "added, so the edges of features stand out; directed, an angle shifts weight between the edge and the "
+     "diagonal neighbours.",
+     "sharpen", kSharpenOptions, SharpenCommand},
     {FilterId::kDestripe, "&Destripe", "Removes stripes from Magnetometer Data", FilterPlace::kFiltersMenu,
      FilterRuns::kWorker, FilterEnable::kAlways, "filters",
      "Levels the stripes that line-to-line differences in sensor level leave in gradiometer data: the mean of "
@@ -256,7 +345,7 @@ constexpr std::array<FilterInfo, 6> kTable = {{
      "",
      {},
      nullptr},
-}};
+};
 
 }  // namespace
 

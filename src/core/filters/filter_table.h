@@ -18,6 +18,8 @@ class MainViewModel;
 enum class FilterId {
   kRemoveGeology,
   kRemoveSpikes,
+  kInterpolate,
+  kSharpen,
   kDestripe,
   kFilterHistory,
   kManualDestripeAdd,

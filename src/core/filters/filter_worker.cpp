@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -107,18 +108,23 @@ FilterOutcome RunWorkerFilter(MainViewModel& view, FilterProgress& progress, con
     }
     if (filter.prepare) filter.prepare(*input, progress);
 
+    const int64_t fx = filter.result_x_factor, fy = filter.result_y_factor;
+    const int64_t h_adj = fx * input->read_per_h_unit_adj, v_adj = fy * input->read_per_v_unit_adj;
     DataGrid result;
-    if (!result.Allocate(input->Width(), input->Height())) {
+    const bool grows = fx != 1 || fy != 1;
+    if (fx < 1 || fy < 1 || (grows && !FitsGridLimits(fx * input->Width(), fy * input->Height())) ||
+        h_adj > INT16_MAX || v_adj > INT16_MAX || h_adj < INT16_MIN || v_adj < INT16_MIN ||
+        !result.Allocate(static_cast<int>(fx * input->Width()), static_cast<int>(fy * input->Height()))) {
       progress.Abort();
       return FilterOutcome::kAborted;
     }
     result.read_per_h_unit = input->read_per_h_unit;
     result.read_per_v_unit = input->read_per_v_unit;
-    result.read_per_h_unit_adj = input->read_per_h_unit_adj;
-    result.read_per_v_unit_adj = input->read_per_v_unit_adj;
+    result.read_per_h_unit_adj = static_cast<int16_t>(h_adj);
+    result.read_per_v_unit_adj = static_cast<int16_t>(v_adj);
 
     const int scale = view.Settings().auto_recalc ? 60 : 80;
-    const bool completed = ForEachColumnStrip(input->Width(), input->Height(), filter.split, &progress, scale,
+    const bool completed = ForEachColumnStrip(result.Width(), result.Height(), filter.split, &progress, scale,
                                               [&](int x0, int x1) { filter.columns(*input, result, x0, x1); });
     // A stop asked for after the last check is still honoured: nothing has been touched yet.
     if (!completed || !progress.EndInterruptible(scale)) {

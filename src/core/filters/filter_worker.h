@@ -62,6 +62,11 @@ struct WorkerFilter {
   // from several threads at once; reads only `input` and writes only those columns of `result`.
   std::function<void(const DataGrid& input, DataGrid& result, int x0, int x1)> columns;
   ColumnSplit split;
+  // The result is this many times the input's size along x and y, its adjusted readings per unit
+  // multiplied likewise (Interpolate); the outer loop then runs over the result's columns. A
+  // result beyond the grid limits or the 16-bit readings-per-unit fields aborts.
+  int result_x_factor = 1;
+  int result_y_factor = 1;
 };
 
 // The worker routine of a filter. Ends with `progress` at Finished (the view changed, with its

@@ -207,30 +207,19 @@ CDispSetDlg::CDispSetDlg(const DisplaySettings& settings, const DataGrid& grid, 
     if (on) ApplySet();
     RefreshGraph();
   });
-  connect(low_box_, &CValueEditBox::ValueChanged, this, [this](int32_t v) {
-    if (updating_) return;
-    low_ = v;
-    updating_ = true;
-    low_slider_->setValue(SliderPosition(readings_, low_));
-    updating_ = false;
-    RefreshGraph();
-  });
-  connect(high_box_, &CValueEditBox::ValueChanged, this, [this](int32_t v) {
-    if (updating_) return;
-    high_ = v;
-    updating_ = true;
-    high_slider_->setValue(SliderPosition(readings_, high_));
-    updating_ = false;
-    RefreshGraph();
-  });
-  connect(low_slider_, &QSlider::sliderReleased, this, &CDispSetDlg::LowSliderReleased);
-  connect(high_slider_, &QSlider::sliderReleased, this, &CDispSetDlg::HighSliderReleased);
-  connect(low_slider_, &QSlider::valueChanged, this, [this] {
-    if (!updating_ && !low_slider_->isSliderDown()) LowSliderReleased();
-  });
-  connect(high_slider_, &QSlider::valueChanged, this, [this] {
-    if (!updating_ && !high_slider_->isSliderDown()) HighSliderReleased();
-  });
+  for (const bool low : {true, false}) {
+    CValueEditBox* box = low ? low_box_ : high_box_;
+    QSlider* slider = low ? low_slider_ : high_slider_;
+    connect(box, &CValueEditBox::ValueChanged, this, [this, low](int32_t v) {
+      if (updating_) return;
+      // Typed bounds are taken as they are; only the slider follows.
+      ShowBound(low, v, SliderPosition(readings_, v));
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this, low] { SliderReleased(low); });
+    connect(slider, &QSlider::valueChanged, this, [this, low, slider] {
+      if (!updating_ && !slider->isSliderDown()) SliderReleased(low);
+    });
+  }
   connect(type_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (updating_) return;
     working_.palette = i + 1;
@@ -328,22 +317,19 @@ void CDispSetDlg::MagnificationTyped() {
   updating_ = false;
 }
 
-void CDispSetDlg::LowSliderReleased() {
-  const SliderBound b = LowFromSlider(readings_, low_slider_->value(), high_);
-  low_ = b.value;
+void CDispSetDlg::SliderReleased(bool low) {
+  const SliderBound b = low ? LowFromSlider(readings_, low_slider_->value(), high_)
+                            : HighFromSlider(readings_, high_slider_->value(), low_);
   updating_ = true;
-  low_slider_->setValue(b.position);
-  low_box_->SetValue(low_);
+  (low ? low_box_ : high_box_)->SetValue(b.value);
   updating_ = false;
-  RefreshGraph();
+  ShowBound(low, b.value, b.position);
 }
 
-void CDispSetDlg::HighSliderReleased() {
-  const SliderBound b = HighFromSlider(readings_, high_slider_->value(), low_);
-  high_ = b.value;
+void CDispSetDlg::ShowBound(bool low, int32_t value, int position) {
+  (low ? low_ : high_) = value;
   updating_ = true;
-  high_slider_->setValue(b.position);
-  high_box_->SetValue(high_);
+  (low ? low_slider_ : high_slider_)->setValue(position);
   updating_ = false;
   RefreshGraph();
 }

@@ -84,8 +84,10 @@ class CDispSetDlg : public QDialog {
   void RefreshGraph();
   void ShowBounds();  // both boxes and both sliders from low_ and high_
   void ApplySet();
-  void LowSliderReleased();
-  void HighSliderReleased();
+  // The low (or high) slider released: the bound it gives, kept 16 steps from the other.
+  void SliderReleased(bool low);
+  // A bound taken: its slider moved to `position`, the graph refreshed.
+  void ShowBound(bool low, int32_t value, int position);
   void MagnificationTyped();
   void PercentageTyped();
 

@@ -147,7 +147,7 @@ TEST_F(CliFilterTest, RefusalsChangeNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {{"MAG", "sharpen"}, 2, "unknown filter 'sharpen'"},
+      {{"MAG", "unsharp"}, 2, "unknown filter 'unsharp'"},
       {{"MAG", "despike", "--thresh", "1"}, 2, "unknown option '--thresh'"},
       {{"MAG", "despike", "--threshold"}, 2, "needs a value"},
       {{"MAG", "despike", "--threshold", "2.555"}, 2, "at most two decimals"},

@@ -320,6 +320,8 @@ TEST(FilterTableRows, NamesEnablingAndCommandLine) {
       {FilterId::kRemoveGeology, "Remove &Geology", FilterRuns::kWorker, FilterEnable::kAlways, "geology"},
       {FilterId::kRemoveSpikes, "Remove &Spikes", FilterRuns::kWorker, FilterEnable::kAlways, "despike"},
       {FilterId::kDestripe, "&Destripe", FilterRuns::kWorker, FilterEnable::kAlways, "destripe"},
+      {FilterId::kInterpolate, "&Interpolate", FilterRuns::kWorker, FilterEnable::kAlways, "interpolate"},
+      {FilterId::kSharpen, "S&harpen", FilterRuns::kWorker, FilterEnable::kAlways, "sharpen"},
       {FilterId::kFilterHistory, "&Filter History", FilterRuns::kDialog, FilterEnable::kAlways, ""},
       {FilterId::kManualDestripeAdd, "Manual Destripe - Add", FilterRuns::kImmediate, FilterEnable::kSingleSquare, ""},
   };
@@ -336,7 +338,7 @@ TEST(FilterTableRows, NamesEnablingAndCommandLine) {
     }
   }
   EXPECT_EQ(FindFilterByCliName(""), nullptr);
-  EXPECT_EQ(FindFilterByCliName("sharpen"), nullptr);
+  EXPECT_EQ(FindFilterByCliName("unsharp"), nullptr);
   EXPECT_EQ(MenuTextWithoutMnemonic("Remove &Spikes"), "Remove Spikes");
   EXPECT_FALSE(FilterEnabled(FilterEnable::kSingleSquare, {true, false}));
   EXPECT_TRUE(FilterEnabled(FilterEnable::kSingleSquare, {true, true}));
