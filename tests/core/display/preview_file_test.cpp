@@ -12,6 +12,7 @@
 #include "core/model/read_error.h"
 #include "core/platform/clock.h"
 #include "display/view_test_project.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -20,6 +21,7 @@ namespace {
 using test::GridOf;
 using test::MakeMap;
 using test::ReadBytes;
+using test::RunCli;
 using test::TempDir;
 using test::TestValue;
 using test::ViewTestProject;
@@ -251,6 +253,30 @@ TEST_F(PreviewTest, AMapIsComposedWithItsGridsAsSaved) {
   clock.SetNow(1010);
   ASSERT_EQ(RebuildPreviewGrid(p.project, "M", {nullptr, &map}, false, clock, grid, s), RebuildResult::Filled);
   EXPECT_EQ(grid.GetValue(4, 1).value, 4242);
+}
+
+TEST_F(PreviewTest, TheCommandLineMakesAndShowsPreviews) {
+  p.AddGrid("G", GridOf(1, 4, 3));
+  ASSERT_TRUE(p.project.SaveProject());
+  const std::string spr = p.project.Path().string();
+  test::CliResult r = RunCli({"preview", "new", "--from", "G", spr});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, p.project.DocumentPath("GPrev", kPreview).string() + "\n");
+  r = RunCli({"preview", "new", "--from", "G", spr});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("'G' has a preview already"), std::string::npos) << r.err;
+
+  r = RunCli({"preview", "show", p.project.DocumentPath("GPrev", kPreview).string(), "--cells"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Source: G\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Size: 4 x 3 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Valid cells: 12\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("102.03"), std::string::npos) << r.out;  // the reading at (3, 2)
+
+  WriteBytes(p.Dir() / "Bad.spv", "<TERVALONPREVIEW>\r\n<NAME>Bad</NAME>\r\n");
+  r = RunCli({"preview", "show", (p.Dir() / "Bad.spv").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("Error reading Data Preview File: ", 0), 0u) << r.err;
 }
 
 }  // namespace
