@@ -11,10 +11,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "core/demo/demo_survey.h"
 #include "core/platform/prompter.h"
@@ -23,6 +27,7 @@
 #include "gui/display/nonlinear_dlg.h"
 #include "gui/display/relief_dlg.h"
 #include "gui/display/view_doc.h"
+#include "gui/display/view_view.h"
 #include "gui/gridedit/value_edit_box.h"
 #include "gui/platform/qt_prompter.h"
 #include "support/gui_fixture.h"
@@ -373,6 +378,34 @@ TEST_F(DispSetCommandTest, OkIsOneUndoStepAndCancelChangesNothing) {
   ASSERT_TRUE(doc->UndoChange());
   EXPECT_FALSE(doc->Undo().CanUndo());  // one step
   EXPECT_TRUE(doc->Settings().SameFields(before));
+}
+
+TEST_F(DispSetCommandTest, TheViewsPopupMenuOpensTheDialogToo) {
+  OpenDemoView();
+  auto* view = qobject_cast<CMainViewView*>(Frame().ActiveDocument()->Frame()->widget());
+  ASSERT_NE(view, nullptr);
+  QStringList items;
+  bool dialog_shown = false;
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [&, poll] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return QTimer::singleShot(5, *poll);
+    for (QAction* a : menu->actions()) items << a->text();
+    menu->close();
+    for (QAction* a : menu->actions()) {
+      if (a->text() != "Display Settings") continue;
+      test::OnNextDialog([&dialog_shown](QDialog* d) {
+        dialog_shown = qobject_cast<CDispSetDlg*>(d) != nullptr;
+        d->reject();
+      });
+      a->trigger();
+    }
+  };
+  QTimer::singleShot(0, *poll);
+  QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(items, QStringList({"Display Settings", "Image Information", "Selection Information"}));
+  EXPECT_TRUE(dialog_shown);
+  EXPECT_FALSE(doc->Undo().CanUndo());
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   select_all_ = MakeAction("&Select All", {K("Ctrl+A")}, &S::OnSelectAll);
   paste_to_new_view_ = MakeAction("Paste To &New View", {K("Ctrl+Alt+V")}, &S::OnPasteToNewView);
   display_settings_ = MakeAction("&Display Settings", {K("Alt+D")}, &S::OnDisplaySettings);
+  display_settings_->setObjectName(QStringLiteral("displaySettings"));  // the views' pop-up menus offer it too
   next_process_ = MakeAction("Next &Process Type", {K("Alt+N")}, &S::OnNextProcessType);
   next_display_ = MakeAction("&Next Display Type", {K("Alt+T")}, &S::OnNextDisplayType);
   reverse_display_ = MakeAction("&Reverse Display", {K("Alt+R")}, &S::OnReverseDisplay);

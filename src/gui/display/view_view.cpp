@@ -380,6 +380,9 @@ void CMainViewView::MeasureClick(QPoint p, const ViewLayout& layout) {
 void CMainViewView::ShowPopup(QPoint global_pos) {
   QMenu popup(this);
   popup.setObjectName(PopupName());
+  // The Display menu's command (the view command set's), so both run one dialog on this document.
+  if (QAction* settings = window()->findChild<QAction*>(QStringLiteral("displaySettings")))
+    popup.addAction(QStringLiteral("Display Settings"), settings, &QAction::trigger);
   popup.addAction(QStringLiteral("Image Information"), this, &CMainViewView::ImageInformation);
   QAction* selection =
       popup.addAction(QStringLiteral("Selection Information"), this, &CMainViewView::SelectionInformation);
