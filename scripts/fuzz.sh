@@ -101,6 +101,7 @@ setup() {
     project_file_fuzzer|options_block_fuzzer) seed_dir "$1" spr; dicts=(common project) ;;
     project_listing_fuzzer) seed_dir "$1" srd smp svw sim spv; dicts=(common grid map view import) ;;
     geo_data_file_fuzzer) seed_dir "$1" srd; dicts=(common grid) ;;
+    grid_export_fuzzer) seed_dir "$1" srd svw; dicts=(common grid) ;;
     grid_section_fuzzer|grid_section_parts_fuzzer|data_order_fuzzer) seed_dir "$1" srd svw; dicts=(common grid) ;;
     map_file_fuzzer) seed_dir "$1" smp; dicts=(common map) ;;
     import_file_fuzzer) seed_dir "$1" sim; dicts=(common import) ;;
