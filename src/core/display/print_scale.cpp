@@ -102,7 +102,9 @@ PrintPlan PlanMax(const GridShape& shape, const DisplaySettings& display, const 
   const ViewOptions options{settings.distance_ticks, settings.tick_value, settings.print_info};
   const AspectMultipliers aspect = AspectOf(shape.read_h_adj, shape.read_v_adj);
   const int64_t pw = std::max(page.width_dots, 0), ph = std::max(page.height_dots, 0);
-  const int64_t u = AtLeastOne(page.width_dots / AtLeastOne(page.width_mm));
+  // A page that claims more dots to the millimetre than the information block's arithmetic can
+  // take is drawn as if it had that many.
+  const int64_t u = std::min<int64_t>(AtLeastOne(page.width_dots / AtLeastOne(page.width_mm)), kMaxUnitsPerMm);
 
   PrintPlan plan;
   plan.scale = PrintScale::kMax;

@@ -2,9 +2,13 @@
 // to read, or reads, saves again and reads back the same.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "core/display/print_scale.h"
 #include "core/display/view_doc_model.h"
 #include "core/imports/geoplot_grid.h"
 #include "core/imports/import_split.h"
@@ -205,6 +209,47 @@ const Reproducer kReproducers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
+
+// print_plan_fuzzer: the seven print settings, then a page (dots, whole millimetres, dots per
+// inch), a grid shape and display grid fields, each a little-endian 32-bit value (0 once the
+// input ends). A page of 16777215 dots on under a millimetre made 16777215 units per millimetre,
+// and the information block's font size (u x 4000) overflowed.
+TEST(FuzzRegressionPrint, APageOfHugeDotsPerMillimetreKeepsTheInformationBlockInRange) {
+  std::ifstream in(kFuzzData / "print_plan_page_of_huge_dots_per_mm.bin", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  size_t at = 0;
+  auto next = [&] {
+    int32_t v = 0;
+    const size_t n = std::min(sizeof v, bytes.size() - at);
+    std::memcpy(&v, bytes.data() + at, n);
+    at += n;
+    return v;
+  };
+  OptionsBlock options;
+  options.print_scale = next();
+  options.scale_mm = next();
+  options.scale_inch = next();
+  options.scale_dpi = next();
+  options.print_info = next();
+  options.dist_tick = next();
+  options.dist_tick_value = next();
+  PrinterPage page;
+  page.width_dots = next();
+  page.height_dots = next();
+  page.width_mm = next();
+  page.height_mm = next();
+  page.dpi_x = next();
+  page.dpi_y = next();
+  ASSERT_EQ(page.width_dots, 16777215);
+  const PrintSettings settings = PrintSettingsOf(options);
+  const DisplaySettings display;
+  const PrintPlan plan = PlanPrint(GridShape{}, display, settings, page);
+  const ViewLayout layout(GridShape{}, display, ViewOptions{settings.distance_ticks, settings.tick_value, true},
+                          plan.Surface());
+  EXPECT_LE(plan.units_per_mm, 100000);
+  EXPECT_GT(layout.Information("Fuzz", 1).font_tenths_of_point, 0);
+}
 
 }  // namespace
 }  // namespace tervalon
