@@ -93,6 +93,7 @@ int Run(const Args& args, std::ostream& out, std::ostream& err) {
   const ValueEditRange range{defaults.imp_range_low, defaults.imp_range_high};
   FilterProgress progress;
   std::string message;
+  const size_t lines_before = view.History().Lines().size();
   switch (filter->run_command(view, options, range, progress, message)) {
     case FilterCommandResult::kBadOption:
       err << "tervalon-cli filter " << filter->cli_name << ": " << message << "\n";
@@ -107,8 +108,11 @@ int Run(const Args& args, std::ostream& out, std::ostream& err) {
     err << kMainViewWriteMessage << ": " << path << "\n";
     return kFailed;
   }
+  // The new history line, if the filter writes one (the edits of the Edit menu do not), then what
+  // the desktop program would have shown ("12 values clipped").
   const auto& lines = view.History().Lines();
-  out << (lines.empty() ? std::string() : lines.back()) << "\n";
+  if (lines.size() > lines_before) out << lines.back() << "\n";
+  if (!message.empty()) out << message << "\n";
   return 0;
 }
 

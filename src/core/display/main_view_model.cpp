@@ -36,17 +36,17 @@ void MainViewModel::Changed() {
 }
 
 void MainViewModel::PushSnapshot() {
-  undo_.Push(file_.grid, file_.settings, file_.history);
+  undo_.Push(file_.grid, file_.settings, file_.history, &file_.order);
 }
 
 bool MainViewModel::UndoChange() {
-  if (!undo_.Undo(file_.grid, file_.settings, file_.history)) return false;
+  if (!undo_.Undo(file_.grid, file_.settings, file_.history, &file_.order)) return false;
   Changed();
   return true;
 }
 
 bool MainViewModel::RedoChange() {
-  if (!undo_.Redo(file_.grid, file_.settings, file_.history)) return false;
+  if (!undo_.Redo(file_.grid, file_.settings, file_.history, &file_.order)) return false;
   Changed();
   return true;
 }
@@ -80,13 +80,14 @@ bool MainViewModel::RecalculateDisplay(FilterProgress* progress, int32_t base, i
 
 bool MainViewModel::ApplyImmediate(const std::function<bool(const MainViewModel&)>& accept,
                                    const std::function<void(DataGrid&, DisplaySettings&)>& change,
-                                   std::string_view history_line, bool only_if_different) {
+                                   std::string_view history_line, bool only_if_different,
+                                   bool recalculate_display) {
   if (accept && !accept(*this)) return false;
   PushSnapshot();
   if (!history_line.empty()) file_.history.AddLine(history_line, only_if_different);
   change(file_.grid, file_.settings);
   file_.grid.colours_stale = 1;
-  RecalculateDisplay(nullptr, 0, 0);
+  if (recalculate_display) RecalculateDisplay(nullptr, 0, 0);
   SetModified(true);
   Changed();
   return true;
@@ -108,7 +109,7 @@ void MainViewModel::CommitFilterResult(DataGrid& result, ResultPlacement placeme
     // result's become the view's: no cell is copied.
     // (The hand-over comes straight after the snapshot: nothing between them can fail and leave
     // the view without cells.)
-    undo_.PushTaking(view, file_.settings, file_.history);
+    undo_.PushTaking(view, file_.settings, file_.history, &file_.order);
     view.TakeOver(result);
     file_.history.AddLine(history_line, false);
     if (progress) progress->SetStepShare(20);
@@ -117,6 +118,16 @@ void MainViewModel::CommitFilterResult(DataGrid& result, ResultPlacement placeme
   if (progress) progress->SetPercent(base + 20);
   RecalculateDisplay(progress, base + 20, 20);
   if (progress) progress->SetStepShare(0);
+  SetModified(true);
+  Changed();
+}
+
+void MainViewModel::ReplaceGrid(DataGrid& result, const std::function<void(DisplaySettings&, DataOrder&)>& adjust) {
+  // As for a filter's result: the view's cells become the snapshot and the result's the view's.
+  undo_.PushTaking(file_.grid, file_.settings, file_.history, &file_.order);
+  file_.grid.TakeOver(result);
+  if (adjust) adjust(file_.settings, file_.order);
+  file_.grid.colours_stale = 1;
   SetModified(true);
   Changed();
 }

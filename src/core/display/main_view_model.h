@@ -76,11 +76,17 @@ class MainViewModel {
   bool ChangeDisplayIf(const std::function<bool(DisplaySettings&)>& change, bool mark_modified = true);
 
   // An immediate filter: `accept` (when given) may refuse before anything happens; then the
-  // snapshot, the history line (none when empty), the change, the display recalculation and the
-  // modified flag. Gives false (nothing changed) when refused.
+  // snapshot, the history line (none when empty), the change, the display recalculation (unless
+  // told not to: a rearrangement of the readings leaves the bounds alone) and the modified flag.
+  // Gives false (nothing changed) when refused.
   bool ApplyImmediate(const std::function<bool(const MainViewModel&)>& accept,
                       const std::function<void(DataGrid&, DisplaySettings&)>& change, std::string_view history_line,
-                      bool only_if_different = false);
+                      bool only_if_different = false, bool recalculate_display = true);
+
+  // An immediate change that makes a new grid of the whole view (a turn or flip): the view's cells
+  // become the snapshot (not copied), `result`'s cells the view's, then `adjust` changes display
+  // settings and data order. No history line, no display recalculation; marks modified.
+  void ReplaceGrid(DataGrid& result, const std::function<void(DisplaySettings&, DataOrder&)>& adjust);
 
   // Steps 5 to 9 of a worker filter, once it can no longer be stopped: snapshot, history line,
   // the result into the view grid (`progress` rising by its 20), display recalculation (20 more,

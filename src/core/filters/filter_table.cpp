@@ -6,6 +6,7 @@
 #include "core/display/main_view_model.h"
 #include "core/filters/despike.h"
 #include "core/filters/destripe.h"
+#include "core/filters/edit_commands.h"
 #include "core/filters/interpolate.h"
 #include "core/filters/remove_geology.h"
 #include "core/filters/sharpen.h"
@@ -14,11 +15,8 @@
 
 namespace tervalon {
 
-namespace {
-
 // ---------------------------------------------------------------- option values
 
-// A reading as the value boxes take it: an optional sign, digits, and at most two decimals.
 std::optional<int64_t> ParseReading(std::string_view text) {
   size_t i = 0;
   bool negative = false;
@@ -43,6 +41,23 @@ std::optional<int64_t> ParseReading(std::string_view text) {
   const int64_t v = whole * 100 + fraction;
   return negative ? -v : v;
 }
+
+std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGrid& grid) {
+  int32_t v[4];
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',') : std::string_view::npos;
+    if (i < 3 && comma == std::string_view::npos) return std::nullopt;
+    const std::optional<int32_t> n = ParseIntStrict(text.substr(0, comma));
+    if (!n) return std::nullopt;
+    v[i] = *n;
+    text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+  }
+  for (int i = 0; i < 4; i += 2)
+    if (v[i] < 0 || v[i] >= grid.Width() || v[i + 1] < 0 || v[i + 1] >= grid.Height()) return std::nullopt;
+  return SpanOf(v[0], v[1], v[2], v[3]);
+}
+
+namespace {
 
 std::string RangeText(const ValueEditRange& range) {
   return FormatHundredths(int64_t{range.lo} * 100) + " to " + FormatHundredths(int64_t{range.hi} * 100);
@@ -112,21 +127,6 @@ FilterCommandResult GeologyCommand(MainViewModel& view, const FilterArgs& args, 
   }
   params.radius = *radius;
   return Outcome(RunRemoveGeology(view, params, progress), message);
-}
-
-std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGrid& grid) {
-  int32_t v[4];
-  for (int i = 0; i < 4; ++i) {
-    const size_t comma = i < 3 ? text.find(',') : std::string_view::npos;
-    if (i < 3 && comma == std::string_view::npos) return std::nullopt;
-    const std::optional<int32_t> n = ParseIntStrict(text.substr(0, comma));
-    if (!n) return std::nullopt;
-    v[i] = *n;
-    text = i < 3 ? text.substr(comma + 1) : std::string_view{};
-  }
-  for (int i = 0; i < 4; i += 2)
-    if (v[i] < 0 || v[i] >= grid.Width() || v[i + 1] < 0 || v[i + 1] >= grid.Height()) return std::nullopt;
-  return SpanOf(v[0], v[1], v[2], v[3]);
 }
 
 FilterCommandResult DestripeCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
@@ -345,6 +345,38 @@ constexpr FilterInfo kTable[] = {
      "",
      {},
      nullptr},
+    {FilterId::kModifySelection, "&Modify Selection", "Modify selection", FilterPlace::kFiltersMenu,
+     FilterRuns::kImmediate, FilterEnable::kSelection, "filters",
+     "Adds to, subtracts from, multiplies or divides the valid readings of the selection by a value, or moves "
+     "their mean to a target.",
+     "modify", kModifyOptions, ModifyCommand},
+    {FilterId::kClipData, "Clip Data To Range", "Clip data to range", FilterPlace::kFiltersMenu,
+     FilterRuns::kImmediate, FilterEnable::kAlways, "filters",
+     "Limits the valid readings of the view or of the selection to a range, or marks those outside it invalid.",
+     "clip", kClipOptions, ClipCommand},
+    {FilterId::kCut, "Cu&t\tCtrl+X", "Cut the selection to the clipboard", FilterPlace::kEditMenu,
+     FilterRuns::kImmediate, FilterEnable::kSelection, "filters",
+     "Makes the readings of the selection invalid (the desktop program copies them to its clipboard first).",
+     "cut", kCutOptions, CutCommand},
+    {FilterId::kPaste, "&Paste\tCtrl+V", "Paste the clipboard at the next click", FilterPlace::kEditMenu,
+     FilterRuns::kImmediate, FilterEnable::kClipboard, "filters",
+     "Writes readings copied from a view or data grid into the view at a cell, cut at the right and bottom edges.",
+     "paste", kPasteOptions, PasteCommand},
+    {FilterId::kTransparentPaste, "&Transparent Paste\tCtrl+Shift+V",
+     "Paste the clipboard's valid readings at the next click", FilterPlace::kEditMenu, FilterRuns::kImmediate,
+     FilterEnable::kClipboard, "filters", "", "", {}, nullptr},
+    {FilterId::kFlipHorizontal, "Flip &Horizontal", "Mirror the image or the selection left to right",
+     FilterPlace::kEditMenu, FilterRuns::kImmediate, FilterEnable::kAlways, "filters",
+     "Mirrors the view's readings, or the selection's, left to right or top to bottom.", "flip", kFlipOptions,
+     FlipCommand},
+    {FilterId::kFlipVertical, "Flip &Vertical", "Mirror the image or the selection top to bottom",
+     FilterPlace::kEditMenu, FilterRuns::kImmediate, FilterEnable::kAlways, "filters", "", "", {}, nullptr},
+    {FilterId::kRotate90, "R&otate 90 Deg Clockwise\tCtrl+R", "Turn the image or the selection a quarter clockwise",
+     FilterPlace::kEditMenu, FilterRuns::kImmediate, FilterEnable::kAlways, "filters",
+     "Turns the view's readings, or a square selection's, a quarter turn clockwise or a half turn.", "rotate",
+     kRotateOptions, RotateCommand},
+    {FilterId::kRotate180, "Rotate 180 Degrees", "Turn the image or the selection half a turn",
+     FilterPlace::kEditMenu, FilterRuns::kImmediate, FilterEnable::kAlways, "filters", "", "", {}, nullptr},
 };
 
 }  // namespace
@@ -355,6 +387,8 @@ bool FilterEnabled(FilterEnable rule, const FilterContext& context) {
       return context.has_selection;
     case FilterEnable::kSingleSquare:
       return context.single_square;
+    case FilterEnable::kClipboard:
+      return context.clipboard_filled;
     case FilterEnable::kAlways:
     default:
       return true;
@@ -380,6 +414,7 @@ const FilterInfo* FindFilterByCliName(std::string_view name) {
 
 std::string MenuTextWithoutMnemonic(std::string_view menu_text) {
   std::string text;
+  menu_text = menu_text.substr(0, menu_text.find('\t'));
   for (size_t i = 0; i < menu_text.size(); ++i) {
     if (menu_text[i] == '&' && i + 1 < menu_text.size()) ++i;  // "&&" stands for one '&'
     text += menu_text[i];

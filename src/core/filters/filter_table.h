@@ -3,10 +3,12 @@
 // toolbar buttons and enabling rules from it, the command line its `filter` command and help,
 // and the help page its list; a new filter adds a row here (and its unit), nothing else.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/display/view_selection.h"
 #include "core/filters/filter_progress.h"
 #include "core/gridedit/value_edit.h"
 #include "core/model/command_option.h"
@@ -24,10 +26,20 @@ enum class FilterId {
   kFilterHistory,
   kManualDestripeAdd,
   kManualDestripeSubtract,
+  kModifySelection,
+  kClipData,
+  kCut,
+  kPaste,
+  kTransparentPaste,
+  kFlipHorizontal,
+  kFlipVertical,
+  kRotate90,
+  kRotate180,
 };
 
 // Where the command sits.
-enum class FilterPlace { kFiltersMenu, kViewToolbar };
+// The Edit menu's rows carry their shortcut after a tab ("Cu&t\tCtrl+X").
+enum class FilterPlace { kFiltersMenu, kViewToolbar, kEditMenu };
 
 // How it runs: on a worker thread behind the "Processing..." dialog, at once on the user-interface
 // thread, or as a dialog that changes nothing.
@@ -37,12 +49,14 @@ enum class FilterEnable {
   kAlways,
   kSelection,     // the view has a selection
   kSingleSquare,  // the view's single-square flag is set
+  kClipboard,     // the internal clipboard's grid is not empty
 };
 
 // What the enabling rules look at.
 struct FilterContext {
   bool has_selection = false;
   bool single_square = false;
+  bool clipboard_filled = false;
 };
 bool FilterEnabled(FilterEnable rule, const FilterContext& context);
 
@@ -78,10 +92,15 @@ struct FilterInfo {
 };
 
 std::span<const FilterInfo> FilterTable();
+
+// Option values: a reading as the value boxes take it (an optional sign, digits, at most two
+// decimals) in hundredths; a selection "X0,Y0,X1,Y1" of cells inside `grid`.
+std::optional<int64_t> ParseReading(std::string_view text);
+std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGrid& grid);
 const FilterInfo* FindFilter(FilterId id);
 const FilterInfo* FindFilterByCliName(std::string_view name);
 
-// "Remove &Spikes" -> "Remove Spikes"
+// "Remove &Spikes" -> "Remove Spikes", "Cu&t\tCtrl+X" -> "Cut"
 std::string MenuTextWithoutMnemonic(std::string_view menu_text);
 
 // Every filter with a command-line form: its name, what it does and its options with defaults.

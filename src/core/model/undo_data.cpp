@@ -8,6 +8,7 @@ void UndoData::Discard(Snapshot& slot) {
   slot.grid = DataGrid();  // releases the cells; Clear alone may keep the array's capacity
   slot.settings = DisplaySettings();
   slot.history.Clear();
+  slot.order = DataOrder();
 }
 
 void UndoData::Reset() {
@@ -37,17 +38,21 @@ void UndoData::FreeFirstSlot() {
   }
 }
 
-void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
+void UndoData::Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history,
+                    const DataOrder* order) {
   // The copies are made before any slot moves: running out of memory leaves the stack as it was.
   Snapshot taken;
   taken.grid.CopyFrom(grid);
   taken.settings = settings;
   taken.history.CopyFrom(history);
+  if (order) taken.order = *order;
   Insert(taken);
 }
 
-void UndoData::PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history) {
+void UndoData::PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history,
+                          const DataOrder* order) {
   Snapshot taken;
+  if (order) taken.order = *order;
   taken.history.CopyFrom(history);
   taken.settings = settings;
   taken.grid.TakeOver(grid);
@@ -60,7 +65,9 @@ void UndoData::Insert(Snapshot& taken) {
   ++count_;
 }
 
-void UndoData::Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history) {
+void UndoData::Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history,
+                        DataOrder* order) {
+  if (order) std::swap(slot.order, *order);
   std::swap(slot.grid, grid);  // DataGrid's moves hand over the cell array
   DisplaySettings held = settings;
   settings = slot.settings;
@@ -69,17 +76,17 @@ void UndoData::Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& setting
   grid.colours_stale = 1;
 }
 
-bool UndoData::Undo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history) {
+bool UndoData::Undo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history, DataOrder* order) {
   if (!CanUndo()) return false;
-  Exchange(slots_[static_cast<size_t>(undone_)], grid, settings, history);
+  Exchange(slots_[static_cast<size_t>(undone_)], grid, settings, history, order);
   ++undone_;
   return true;
 }
 
-bool UndoData::Redo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history) {
+bool UndoData::Redo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history, DataOrder* order) {
   if (!CanRedo()) return false;
   --undone_;
-  Exchange(slots_[static_cast<size_t>(undone_)], grid, settings, history);
+  Exchange(slots_[static_cast<size_t>(undone_)], grid, settings, history, order);
   return true;
 }
 

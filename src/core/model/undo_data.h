@@ -25,14 +25,17 @@ class UndoData {
     DataGrid grid;
     DisplaySettings settings;
     FilterHistory history;
+    DataOrder order;  // kept only when the caller passes its order (a turn of the grid remaps it)
   };
 
   // Records the document's state from before a change. A new change after undoing discards the
   // undone states; with five snapshots held the oldest is discarded.
-  void Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history);
+  void Push(const DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history,
+            const DataOrder* order = nullptr);
   // As Push, but the grid's cells move into the snapshot instead of being copied, and `grid` is
   // left without cells: for a change that replaces the whole grid (a filter's result).
-  void PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history);
+  void PushTaking(DataGrid& grid, const DisplaySettings& settings, const FilterHistory& history,
+                  const DataOrder* order = nullptr);
   // Exchanges the document's state with the next older snapshot; false (nothing changed) when
   // CanUndo is false. Redo exchanges it back; false when CanRedo is false.
   //
@@ -41,8 +44,9 @@ class UndoData {
   // now holds (the display's Recolour) before it is drawn; colouring is not a concern of this
   // record. The settings' band table stays with each DisplaySettings object, as copies never
   // take it, so the document's bands are rebuilt by that recolouring.
-  bool Undo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
-  bool Redo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
+  // With `order` the data order is exchanged too (pass it to every call or to none).
+  bool Undo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history, DataOrder* order = nullptr);
+  bool Redo(DataGrid& grid, DisplaySettings& settings, FilterHistory& history, DataOrder* order = nullptr);
   bool CanUndo() const { return count_ != 0 && undone_ < count_; }
   bool CanRedo() const { return undone_ > 0; }
 
@@ -59,7 +63,7 @@ class UndoData {
   void FreeFirstSlot();
   // Puts a finished snapshot into slot 0 as the newest state.
   void Insert(Snapshot& taken);
-  void Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history);
+  void Exchange(Snapshot& slot, DataGrid& grid, DisplaySettings& settings, FilterHistory& history, DataOrder* order);
   static void Discard(Snapshot& slot);
 
   std::array<Snapshot, kSlots> slots_;
