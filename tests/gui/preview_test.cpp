@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -312,6 +313,32 @@ TEST_F(PreviewTest, ASourceMissingFromTheProjectGivesAPreviewWithoutCells) {
   CTervalonDoc* reopened = app->OpenByExtension(dir / "GPrev.spv");
   ASSERT_NE(reopened, nullptr);
   EXPECT_FALSE(reopened->Grid().HasCells());
+}
+
+// "New" > "Data Preview File" offers the top-level grids and maps without a preview.
+TEST_F(PreviewTest, ANewPreviewIsMadeOfASourceChosenFromThoseWithoutOne) {
+  StartWithProject();
+  WriteGrid("A", 4, 3, 100);
+  WriteGrid("B", 4, 3, 200);
+  Open();
+  ASSERT_NE(Preview("A"), nullptr);
+  QStringList offered;
+  test::OnNextDialog([&](QDialog* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), "Select Data Source");
+    auto* list = dlg->findChild<QListWidget*>("sources");
+    for (int i = 0; list && i < list->count(); ++i) offered << list->item(i)->text();
+    dlg->accept();
+  });
+  Frame().Action("Data Preview File")->trigger();
+  EXPECT_EQ(offered, QStringList{"B"});
+  CPViewDoc* preview = PreviewOpen("B");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->Name(), "BPrev");
+  EXPECT_EQ(preview->Grid().GetValue(0, 0).value, 200);
+  // With every source previewed there is nothing to choose: no dialog, no message, no preview.
+  const size_t before = Frame().Project().Documents().size();
+  Frame().Action("Data Preview File")->trigger();
+  EXPECT_EQ(Frame().Project().Documents().size(), before);
 }
 
 TEST_F(PreviewTest, DeletingTheSourceDeletesItsOpenPreview) {

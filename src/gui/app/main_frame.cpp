@@ -96,6 +96,7 @@ void CMainFrame::CreateActions() {
   act_.close_project = AddAction("&Close Project", {}, &CMainFrame::OnCloseProject);
   act_.new_geo_data = AddAction("Geophysics Data File", QKeySequence("Ctrl+N"), &CMainFrame::OnNewGeoData);
   act_.new_geo_data->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  act_.new_preview = AddAction("Data Preview File", {}, &CMainFrame::OnNewPreview);
   act_.new_view = AddAction("View File", {}, &CMainFrame::OnNewView);
   act_.new_map = AddAction("Map File", {}, &CMainFrame::OnNewMap);
   act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
@@ -133,6 +134,7 @@ void CMainFrame::CreateMenus() {
   file->addSeparator();
   QMenu* new_menu = file->addMenu("New");
   new_menu->addAction(act_.new_geo_data);
+  new_menu->addAction(act_.new_preview);
   new_menu->addAction(act_.new_view);
   new_menu->addAction(act_.new_map);
   file->addAction(act_.open);
@@ -317,6 +319,7 @@ void CMainFrame::UpdateCommands() {
   act_.project_metadata->setEnabled(open);
   for (QAction* a : act_.imports) a->setEnabled(open);
   act_.save->setEnabled(ActiveDocument() != nullptr);
+  act_.new_preview->setEnabled(open);
   act_.new_view->setEnabled(open);
   act_.new_map->setEnabled(open);
   CChildFrame* active = ActiveChild();
@@ -429,6 +432,10 @@ void CMainFrame::OnSave() {
 
 void CMainFrame::OnNewGeoData() {
   NewDocumentFrom(kGeoData, {});
+}
+
+void CMainFrame::OnNewPreview() {
+  NewDocumentFrom(kPreview, {});
 }
 
 void CMainFrame::OnNewView() {

@@ -113,6 +113,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
   void OnSaveProject();
   void OnCloseProject() { CloseProject(); }
   void OnNewGeoData();
+  void OnNewPreview();
   void OnNewView();
   void OnNewMap();
   void OnOpen();
@@ -156,6 +157,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
     QAction* save_project = nullptr;
     QAction* close_project = nullptr;
     QAction* new_geo_data = nullptr;
+    QAction* new_preview = nullptr;
     QAction* new_view = nullptr;
     QAction* new_map = nullptr;
     QAction* open = nullptr;
