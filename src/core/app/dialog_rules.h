@@ -30,7 +30,21 @@ inline constexpr int kImportRangeLimit = 999999;
 bool IsReadingsPerMetre(int value);
 
 // The field a refusal is about.
-enum class DialogField { None, ViewWidth, ViewHeight, GridWidth, GridHeight, ReadX, ReadY, RangeLow, RangeHigh };
+enum class DialogField {
+  None,
+  ViewWidth,
+  ViewHeight,
+  GridWidth,
+  GridHeight,
+  ReadX,
+  ReadY,
+  RangeLow,
+  RangeHigh,
+  TickValue,  // "Print Settings"
+  ScaleMm,
+  ScaleInch,
+  ScaleDpi,
+};
 
 struct FieldCheck {
   std::string_view message;  // empty when the values are accepted

@@ -37,26 +37,32 @@ struct ScaleUnits {
   int64_t room_height;
 };
 
+// Page sizes in units stay well inside 32 bits, whatever a page claims.
+int PageUnits(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX / 4));
+}
+
 ScaleUnits UnitsOf(PrintScale scale, const PrinterPage& page) {
-  const int dpi_x = AtLeastOne(page.dpi_x), dpi_y = AtLeastOne(page.dpi_y);
-  const int dots_w = std::max(page.width_dots, 0), dots_h = std::max(page.height_dots, 0);
+  const int64_t dpi_x = AtLeastOne(page.dpi_x), dpi_y = AtLeastOne(page.dpi_y);
+  const int64_t dots_w = std::max(page.width_dots, 0), dots_h = std::max(page.height_dots, 0);
   switch (scale) {
     case PrintScale::kMm: {
-      const int w = static_cast<int>(std::clamp<int64_t>(int64_t{page.width_mm} * 10, 0, INT_MAX / 4));
-      const int h = static_cast<int>(std::clamp<int64_t>(int64_t{page.height_mm} * 10, 0, INT_MAX / 4));
+      const int w = PageUnits(int64_t{page.width_mm} * 10), h = PageUnits(int64_t{page.height_mm} * 10);
       return {PrintUnits::kTenthMillimetre, w, h, 254.0, w, h};
     }
-    case PrintScale::kInch:
-      return {PrintUnits::kHundredthInch, dots_w / dpi_x * 100, dots_h / dpi_y * 100, 100.0,
-              dots_w / dpi_x * 100,       dots_h / dpi_y * 100};
+    case PrintScale::kInch: {
+      const int w = PageUnits(dots_w / dpi_x * 100), h = PageUnits(dots_h / dpi_y * 100);
+      return {PrintUnits::kHundredthInch, w, h, 100.0, w, h};
+    }
     case PrintScale::kDpi:
       // The information block goes on whole inches of page; the picture may use all of it.
-      return {PrintUnits::kThousandthInch,    dots_w / dpi_x * 1000,         dots_h / dpi_y * 1000, 1000.0,
-              int64_t{dots_w} * 1000 / dpi_x, int64_t{dots_h} * 1000 / dpi_y};
+      return {PrintUnits::kThousandthInch,      PageUnits(dots_w / dpi_x * 1000),
+              PageUnits(dots_h / dpi_y * 1000), 1000.0,
+              PageUnits(dots_w * 1000 / dpi_x), PageUnits(dots_h * 1000 / dpi_y)};
     case PrintScale::kMax:
       break;
   }
-  return {PrintUnits::kDots, dots_w, dots_h, 0.0, dots_w, dots_h};
+  return {PrintUnits::kDots, PageUnits(dots_w), PageUnits(dots_h), 0.0, dots_w, dots_h};
 }
 
 // The largest cell of at most `limit` units at which the picture as drawn on `surface` lies within
@@ -201,17 +207,17 @@ int DialogNumber(std::string_view text) {
   return ParseIntStrict(text).value_or(0);
 }
 
-PrintCheck CheckPrintSettings(const PrintSettings& settings) {
-  if (settings.distance_ticks && settings.tick_value < 0) return {kTickValueMessage, PrintField::kTickValue};
+FieldCheck CheckPrintSettings(const PrintSettings& settings) {
+  if (settings.distance_ticks && settings.tick_value < 0) return {kTickValueMessage, DialogField::TickValue};
   switch (settings.scale) {
     case PrintScale::kMm:
-      if (settings.mm < 1) return {kMmScaleMessage, PrintField::kMm};
+      if (settings.mm < 1) return {kMmScaleMessage, DialogField::ScaleMm};
       break;
     case PrintScale::kInch:
-      if (settings.twentieths < 1) return {kInchScaleMessage, PrintField::kInch};
+      if (settings.twentieths < 1) return {kInchScaleMessage, DialogField::ScaleInch};
       break;
     case PrintScale::kDpi:
-      if (settings.per_inch < 1) return {kDpiScaleMessage, PrintField::kDpi};
+      if (settings.per_inch < 1) return {kDpiScaleMessage, DialogField::ScaleDpi};
       break;
     case PrintScale::kMax:
       break;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/app/dialog_rules.h"
 #include "core/display/view_layout.h"
 
 namespace tervalon {
@@ -68,14 +69,9 @@ void StorePrintSettings(const PrintSettings& settings, OptionsBlock& options);
 // one beyond 32 bits).
 int DialogNumber(std::string_view text);
 
-enum class PrintField { kNone, kTickValue, kMm, kInch, kDpi };
-struct PrintCheck {
-  std::string_view message;  // empty: the settings may be taken
-  PrintField field = PrintField::kNone;
-};
 // OK's checks: with distance ticks, a tick value below 0; then the chosen scale's number, which
 // must be at least 1 (a negative number would draw cells of negative size).
-PrintCheck CheckPrintSettings(const PrintSettings& settings);
+FieldCheck CheckPrintSettings(const PrintSettings& settings);
 
 // ---------------------------------------------------------------- the page
 

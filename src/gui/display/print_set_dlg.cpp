@@ -115,26 +115,12 @@ void CPrintSetDlg::accept() {
   typed.print_info = print_info_->isChecked();
   typed.distance_ticks = ticks_->isChecked();
   typed.tick_value = Typed(tick_value_);
-  const PrintCheck check = CheckPrintSettings(typed);
-  if (!check.message.empty()) {
-    QWidget* field = nullptr;
-    switch (check.field) {
-      case PrintField::kTickValue:
-        field = tick_value_;
-        break;
-      case PrintField::kMm:
-        field = numbers_[1];
-        break;
-      case PrintField::kInch:
-        field = numbers_[2];
-        break;
-      case PrintField::kDpi:
-        field = numbers_[3];
-        break;
-      case PrintField::kNone:
-        break;
-    }
-    return Refuse(check.message, field);
+  const FieldCheck check = CheckPrintSettings(typed);
+  if (!check.Ok()) {
+    return RefuseCheck(check, {{DialogField::TickValue, tick_value_},
+                               {DialogField::ScaleMm, numbers_[1]},
+                               {DialogField::ScaleInch, numbers_[2]},
+                               {DialogField::ScaleDpi, numbers_[3]}});
   }
   settings_ = typed;
   QDialog::accept();

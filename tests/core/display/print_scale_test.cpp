@@ -105,7 +105,7 @@ TEST(PrintScale, OkChecksTheTickValueThenTheChosenScalesNumber) {
   struct Case {
     PrintSettings s;
     std::string_view message;
-    PrintField field;
+    DialogField field;
   };
   PrintSettings negative_tick = Scale(PrintScale::kMm, 0);
   negative_tick.distance_ticks = true;
@@ -117,17 +117,17 @@ TEST(PrintScale, OkChecksTheTickValueThenTheChosenScalesNumber) {
   PrintSettings zero_tick = Scale(PrintScale::kDpi, 2);
   zero_tick.distance_ticks = true;
   for (const Case& c : {
-           Case{negative_tick, kTickValueMessage, PrintField::kTickValue},
-           Case{Scale(PrintScale::kMm, 0), kMmScaleMessage, PrintField::kMm},
-           Case{Scale(PrintScale::kInch, 0), kInchScaleMessage, PrintField::kInch},
-           Case{Scale(PrintScale::kDpi, 0), kDpiScaleMessage, PrintField::kDpi},
-           Case{Scale(PrintScale::kMm, -5), kMmScaleMessage, PrintField::kMm},
-           Case{Scale(PrintScale::kMax, 0), {}, PrintField::kNone},
-           Case{unticked, {}, PrintField::kNone},
-           Case{other_zero, {}, PrintField::kNone},
-           Case{zero_tick, {}, PrintField::kNone},
+           Case{negative_tick, kTickValueMessage, DialogField::TickValue},
+           Case{Scale(PrintScale::kMm, 0), kMmScaleMessage, DialogField::ScaleMm},
+           Case{Scale(PrintScale::kInch, 0), kInchScaleMessage, DialogField::ScaleInch},
+           Case{Scale(PrintScale::kDpi, 0), kDpiScaleMessage, DialogField::ScaleDpi},
+           Case{Scale(PrintScale::kMm, -5), kMmScaleMessage, DialogField::ScaleMm},
+           Case{Scale(PrintScale::kMax, 0), {}, DialogField::None},
+           Case{unticked, {}, DialogField::None},
+           Case{other_zero, {}, DialogField::None},
+           Case{zero_tick, {}, DialogField::None},
        }) {
-    const PrintCheck check = CheckPrintSettings(c.s);
+    const FieldCheck check = CheckPrintSettings(c.s);
     EXPECT_EQ(check.message, c.message);
     EXPECT_EQ(check.field, c.field);
   }

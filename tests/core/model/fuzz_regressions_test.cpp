@@ -212,43 +212,49 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kRepro
 
 // print_plan_fuzzer: the seven print settings, then a page (dots, whole millimetres, dots per
 // inch), a grid shape and display grid fields, each a little-endian 32-bit value (0 once the
-// input ends). A page of 16777215 dots on under a millimetre made 16777215 units per millimetre,
-// and the information block's font size (u x 4000) overflowed.
-TEST(FuzzRegressionPrint, APageOfHugeDotsPerMillimetreKeepsTheInformationBlockInRange) {
-  std::ifstream in(kFuzzData / "print_plan_page_of_huge_dots_per_mm.bin", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(bytes.empty());
-  size_t at = 0;
-  auto next = [&] {
-    int32_t v = 0;
-    const size_t n = std::min(sizeof v, bytes.size() - at);
-    std::memcpy(&v, bytes.data() + at, n);
-    at += n;
-    return v;
-  };
-  OptionsBlock options;
-  options.print_scale = next();
-  options.scale_mm = next();
-  options.scale_inch = next();
-  options.scale_dpi = next();
-  options.print_info = next();
-  options.dist_tick = next();
-  options.dist_tick_value = next();
-  PrinterPage page;
-  page.width_dots = next();
-  page.height_dots = next();
-  page.width_mm = next();
-  page.height_mm = next();
-  page.dpi_x = next();
-  page.dpi_y = next();
-  ASSERT_EQ(page.width_dots, 16777215);
-  const PrintSettings settings = PrintSettingsOf(options);
-  const DisplaySettings display;
-  const PrintPlan plan = PlanPrint(GridShape{}, display, settings, page);
-  const ViewLayout layout(GridShape{}, display, ViewOptions{settings.distance_ticks, settings.tick_value, true},
-                          plan.Surface());
-  EXPECT_LE(plan.units_per_mm, 100000);
-  EXPECT_GT(layout.Information("Fuzz", 1).font_tenths_of_point, 0);
+// input ends). Found:
+// - a page of 16777215 dots on under a millimetre made 16777215 units per millimetre, and the
+//   information block's font size (u x 4000) overflowed;
+// - "DPI" on a page of 16777215 dots at under one dot per inch: its size in thousandths of an
+//   inch (dots / dpi x 1000) overflowed.
+TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
+  for (const char* file : {"print_plan_page_of_huge_dots_per_mm.bin", "print_plan_dpi_page_of_huge_whole_inches.bin"}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(kFuzzData / file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    size_t at = 0;
+    auto next = [&] {
+      int32_t v = 0;
+      const size_t n = std::min(sizeof v, bytes.size() - at);
+      std::memcpy(&v, bytes.data() + at, n);
+      at += n;
+      return v;
+    };
+    OptionsBlock options;
+    for (int32_t* field : {&options.print_scale, &options.scale_mm, &options.scale_inch, &options.scale_dpi,
+                           &options.print_info, &options.dist_tick, &options.dist_tick_value})
+      *field = next();
+    PrinterPage page;
+    for (int* field : {&page.width_dots, &page.height_dots, &page.width_mm, &page.height_mm, &page.dpi_x, &page.dpi_y})
+      *field = next();
+    GridShape shape;
+    shape.width = next() & 0x7FFF;
+    shape.height = next() & 0x7FFF;
+    shape.read_h = shape.read_h_adj = static_cast<int16_t>(next());
+    shape.read_v = shape.read_v_adj = static_cast<int16_t>(next());
+    ASSERT_EQ(page.width_dots, 16777215);
+    const PrintSettings settings = PrintSettingsOf(options);
+    const DisplaySettings display;
+    const PrintPlan plan = PlanPrint(shape, display, settings, page);
+    EXPECT_GE(plan.cell_size, 1);
+    EXPECT_GE(plan.page_width, 0);
+    EXPECT_GE(plan.page_height, 0);
+    EXPECT_LE(plan.units_per_mm, 100000);
+    const ViewLayout layout(shape, display, ViewOptions{settings.distance_ticks, settings.tick_value, true},
+                            plan.Surface());
+    EXPECT_GT(layout.Information("Fuzz", 1).font_tenths_of_point, 0);
+  }
 }
 
 }  // namespace
