@@ -99,6 +99,17 @@ constexpr const char* kLayoutHelp =
     "  tervalon-cli export layout <map.smp> <out.txt>\n"
     "      Writes the layout of a map as a text table, as \"Export Map As Text File\" does.\n";
 
+// A word that is not an option of the command is one of its two file names; anything else is a
+// wrong command line. Gives 0 or kUsage.
+int TakeFileName(const std::string& word, std::vector<std::string>& names, const char* help, std::ostream& err) {
+  if (word.rfind("--", 0) != 0 && names.size() < 2) {
+    names.push_back(word);
+    return 0;
+  }
+  err << "tervalon-cli export: unexpected argument '" << word << "'\n" << help;
+  return kUsage;
+}
+
 // Answers the export's questions from the command line.
 struct CliChoices : ExportChoices {
   std::filesystem::path out;
@@ -200,11 +211,8 @@ int ParseDataExportArgs(const Args& args, ExportKind kind, const char* help, std
       c.view_from = corner;
     } else if (kind == ExportKind::kVrml && a == "--clip") {
       c.clip = true;
-    } else if (a.rfind("--", 0) != 0 && positional.size() < 2) {
-      positional.push_back(a);
-    } else {
-      err << "tervalon-cli export: unexpected argument '" << a << "'\n" << help;
-      return kUsage;
+    } else if (const int r = TakeFileName(a, positional, help, err); r != 0) {
+      return r;
     }
   }
   if (positional.size() != 2) {
@@ -320,11 +328,8 @@ int ParseExportArgs(const Args& args, const char* help, ExportArgs& parsed, std:
         }
         parsed.units_per_mm = static_cast<int>(v);
       }
-    } else if (a.rfind("--", 0) != 0 && positional.size() < 2) {
-      positional.push_back(a);
-    } else {
-      err << "tervalon-cli export: unexpected argument '" << a << "'\n" << help;
-      return kUsage;
+    } else if (const int r = TakeFileName(a, positional, help, err); r != 0) {
+      return r;
     }
   }
   if (positional.size() != 2) {
