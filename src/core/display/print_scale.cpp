@@ -315,8 +315,9 @@ PrintPlan PlanPrint(const GridShape& shape, const DisplaySettings& display, cons
   PrintPlan plan;
   plan.scale = settings.scale;
   plan.units = su.units;
-  // A view without cells draws no cell: any size within the page will do.
-  plan.cell_size = static_cast<int>(std::clamp<int64_t>(c, 1, std::max(su.page_width, 1)));
+  // A view without cells draws no cell, but a row of no height may still have columns to lay out
+  // (and tick): cells of one unit keep them on the page.
+  plan.cell_size = empty ? 1 : static_cast<int>(std::clamp<int64_t>(c, 1, INT_MAX / 4));
   plan.page_width = su.page_width;
   plan.page_height = su.page_height;
   plan.units_per_mm = surface.units_per_mm;

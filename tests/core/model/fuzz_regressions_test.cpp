@@ -2,6 +2,7 @@
 // to read, or reads, saves again and reads back the same.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,9 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kRepro
 // - a page of 16777215 dots on under a millimetre made 16777215 units per millimetre, and the
 //   information block's font size (u x 4000) overflowed;
 // - "DPI" on a page of 16777215 dots at under one dot per inch: its size in thousandths of an
-//   inch (dots / dpi x 1000) overflowed.
+//   inch (dots / dpi x 1000) overflowed;
+// - 255 columns without rows at a huge "MM" scale: a view without cells took the scale's cell
+//   (the size of the page), and the tick lines beyond the last column ran past 32 bits.
 TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
-  for (const char* file : {"print_plan_page_of_huge_dots_per_mm.bin", "print_plan_dpi_page_of_huge_whole_inches.bin"}) {
+  for (const char* file : {"print_plan_page_of_huge_dots_per_mm.bin", "print_plan_dpi_page_of_huge_whole_inches.bin",
+                           "print_plan_columns_without_rows_at_huge_mm.bin"}) {
     SCOPED_TRACE(file);
     std::ifstream in(kFuzzData / file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -243,7 +247,6 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
     shape.height = next() & 0x7FFF;
     shape.read_h = shape.read_h_adj = static_cast<int16_t>(next());
     shape.read_v = shape.read_v_adj = static_cast<int16_t>(next());
-    ASSERT_EQ(page.width_dots, 16777215);
     const PrintSettings settings = PrintSettingsOf(options);
     const DisplaySettings display;
     const PrintPlan plan = PlanPrint(shape, display, settings, page);
@@ -254,6 +257,8 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
     const ViewLayout layout(shape, display, ViewOptions{settings.distance_ticks, settings.tick_value, true},
                             plan.Surface());
     EXPECT_GT(layout.Information("Fuzz", 1).font_tenths_of_point, 0);
+    EXPECT_LT(layout.ColumnX(shape.width), INT_MAX / 2);
+    EXPECT_LT(layout.RowY(shape.height), INT_MAX / 2);
   }
 }
 
