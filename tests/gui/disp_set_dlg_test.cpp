@@ -410,3 +410,35 @@ TEST_F(DispSetCommandTest, TheViewsPopupMenuOpensTheDialogToo) {
 
 }  // namespace
 }  // namespace tervalon::gui
+
+namespace tervalon::gui {
+namespace {
+
+TEST_F(DispSetCommandTest, AltDOpensTheDialog) {
+  OpenDemoView();
+  Frame().activateWindow();
+  QApplication::setActiveWindow(&Frame());
+  // Alt+D is also the mnemonic of the "&Display" menu; the command takes it, every time.
+  for (int press = 0; press < 3; ++press) {
+    bool dialog_shown = false;
+    int polls = 0;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog_shown = qobject_cast<CDispSetDlg*>(d) != nullptr;
+        d->reject();
+      } else if (auto* menu = QApplication::activePopupWidget()) {
+        menu->close();
+      } else if (++polls < 40) {
+        QTimer::singleShot(5, *poll);
+      }
+    };
+    QTimer::singleShot(0, *poll);
+    QTest::keyClick(Frame().ActiveDocument()->Frame()->widget(), Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_TRUE(dialog_shown) << "press " << press;
+  }
+}
+
+}  // namespace
+}  // namespace tervalon::gui

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcutEvent>
 #include <algorithm>
 #include <optional>
 
@@ -39,6 +40,22 @@ QIcon MagnifierIcon(bool plus) {
   return QIcon(pixmap);
 }
 
+// An action whose key is also a menu's mnemonic (Alt+D and the "&Display" menu): Qt then finds the
+// key ambiguous and would do nothing; this action takes the key when it is offered it.
+class CKeyClaimingAction : public QAction {
+ public:
+  using QAction::QAction;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+      if (isEnabled()) trigger();
+      return true;
+    }
+    return QAction::event(e);
+  }
+};
+
 }  // namespace
 
 CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
@@ -50,7 +67,9 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   copy_ = MakeAction("&Copy", {K("Ctrl+C"), K("Ctrl+Insert")}, &S::OnCopy);
   select_all_ = MakeAction("&Select All", {K("Ctrl+A")}, &S::OnSelectAll);
   paste_to_new_view_ = MakeAction("Paste To &New View", {K("Ctrl+Alt+V")}, &S::OnPasteToNewView);
-  display_settings_ = MakeAction("&Display Settings", {K("Alt+D")}, &S::OnDisplaySettings);
+  display_settings_ = new CKeyClaimingAction(QStringLiteral("&Display Settings"), this);
+  display_settings_->setShortcut(K("Alt+D"));
+  connect(display_settings_, &QAction::triggered, this, &S::OnDisplaySettings);
   display_settings_->setObjectName(QStringLiteral("displaySettings"));  // the views' pop-up menus offer it too
   next_process_ = MakeAction("Next &Process Type", {K("Alt+N")}, &S::OnNextProcessType);
   next_display_ = MakeAction("&Next Display Type", {K("Alt+T")}, &S::OnNextDisplayType);
