@@ -133,3 +133,39 @@ TEST(XyzExport, ReadsBackThroughGdal) {
 
 }  // namespace
 }  // namespace tervalon
+
+namespace tervalon {
+namespace {
+
+// Files are bad input: a grid file that says 0 readings per unit is exported as at 1 a unit (no
+// division by 0), and a file that is no grid file stops the export with its message and writes
+// nothing.
+TEST(XyzExport, FilesWithZeroReadingsPerUnitOrNoGrid) {
+  TempDir dir;
+  test::ViewTestProject p{dir.path()};
+  p.AddGrid("Zero", test::WithEdit(test::GridOf(1, 2, 2, 1, 1), [](DataGrid& g) {
+              g.read_per_h_unit = 0;
+              g.read_per_v_unit = 0;
+            }));
+  RecordingPrompter prompter;
+  test::ScriptedChoices choices;
+  choices.xyz = XyzOptions{};
+  choices.path = dir.path() / "zero.txt";
+  ASSERT_EQ(ExportDocument(p.project, "Zero", ExportKind::kXyz, choices, prompter).outcome, ExportOutcome::kExported);
+  EXPECT_EQ(TextLines(ReadBytes(choices.path))[1], "0 1 101.00");
+
+  const auto garbage = p.project.DocumentPath("Junk", kGeoData);
+  test::WriteBytes(garbage, std::string("<TERVALONGRID>\r\n<GRIDDATA>\r\n<GRIDWIDTH>99999</GRIDWIDTH>\r\nno\r\n"));
+  p.project.AddEntry(kGeoData, "Junk", garbage, "", 4, 3, 1, 1);
+  prompter.Clear();
+  choices.path = dir.path() / "junk.txt";
+  EXPECT_NE(ExportDocument(p.project, "Junk", ExportKind::kXyz, choices, prompter).outcome, ExportOutcome::kExported);
+  EXPECT_FALSE(std::filesystem::exists(choices.path));
+  std::filesystem::remove(garbage);
+  EXPECT_EQ(ExportDocument(p.project, "Junk", ExportKind::kXyz, choices, prompter).outcome, ExportOutcome::kFailed);
+  EXPECT_EQ(prompter.Last(), "Error reading Grid Data") << "a file that does not open";
+  EXPECT_FALSE(std::filesystem::exists(choices.path));
+}
+
+}  // namespace
+}  // namespace tervalon
