@@ -252,8 +252,9 @@ bool ReadEpeFile(const std::filesystem::path& file, const CommandArgs& options, 
       return false;
     }
     numbers.clear();
+    // The numbers are whole data units; readings are kept in hundredths like every other import.
     ForEachNumber(line, [&](int64_t v) {
-      numbers.push_back(static_cast<int32_t>(v));
+      numbers.push_back(static_cast<int32_t>(v * 100));
       return static_cast<int32_t>(numbers.size()) < n;
     });
     const int32_t base = c * n;

@@ -7,6 +7,7 @@
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/instrument.h"
+#include "core/model/numbers.h"
 #include "import_test_project.h"
 #include "support/run_cli.h"
 
@@ -37,11 +38,11 @@ class EpeTest : public ::testing::Test {
     WriteBytes(file, text);
     return file;
   }
-  // The import's readings as text: the value, or "." for an empty position.
+  // The import's readings as text: the value in data units, or "." for an empty position.
   std::vector<std::string> Readings() const {
     std::vector<std::string> r;
     for (const DataPoint& d : out.import->data.Readings())
-      r.push_back(d.state == kCellValid ? std::to_string(d.value) : d.state == kCellEmpty ? "." : "x");
+      r.push_back(d.state == kCellValid ? FormatHundredths(d.value) : d.state == kCellEmpty ? "." : "x");
     return r;
   }
 
@@ -56,7 +57,7 @@ TEST_F(EpeTest, ShortLinesLeaveEmptyPositionsAndOddLinesAreTurnedRound) {
   ASSERT_TRUE(out.import.has_value());
   EXPECT_TRUE(out.grids.empty());
   EXPECT_EQ(out.import->name, "example");
-  EXPECT_EQ(Readings(), (std::vector<std::string>{"1", "2", "3", "4", ".", "7", "6", "5"}));
+  EXPECT_EQ(Readings(), (std::vector<std::string>{"1.00", "2.00", "3.00", "4.00", ".", "7.00", "6.00", "5.00"}));
   EXPECT_EQ(out.import->data.ReadingCount(), 8);
   EXPECT_EQ(out.import->data.InstrumentType(), kEpeRes);
   ASSERT_EQ(out.import->data.HeaderCount(), 1);
@@ -71,7 +72,7 @@ TEST_F(EpeTest, ShortLinesLeaveEmptyPositionsAndOddLinesAreTurnedRound) {
 TEST_F(EpeTest, EveryLinesPerGridLinesStartAGrid) {
   const fs::path file = Write("four.txt", "1,aaa\n2,aaa\n3,aaa\n4,aaa\n");
   ASSERT_TRUE(Read(file, Layout(2, 1, 2))) << failure.detail;
-  EXPECT_EQ(Readings(), (std::vector<std::string>{"1", ".", ".", "2", "3", ".", ".", "4"}));
+  EXPECT_EQ(Readings(), (std::vector<std::string>{"1.00", ".", ".", "2.00", "3.00", ".", ".", "4.00"}));
   ASSERT_EQ(out.import->data.HeaderCount(), 2);
   EXPECT_EQ(out.import->data.Header(0)->start_pos, 0);
   EXPECT_EQ(out.import->data.Header(1)->start_pos, 4);
@@ -113,7 +114,8 @@ TEST_F(EpeTest, OnlyTheSurveyedLinesAreTakenAndSignsAreKept) {
   // A title line, a blank line and CR LF ends: the title is no survey line and must not become a
   // line of empty positions that moves every line after it. "-3" is a reading below zero.
   ASSERT_TRUE(Read(ImportProject::Fixture("epe/rows_crlf.txt"), Layout(2, 1, 3))) << failure.detail;
-  EXPECT_EQ(Readings(), (std::vector<std::string>{"-3", "12", "8", ".", "5", "4", "6", "7", "8", ".", ".", "10"}));
+  EXPECT_EQ(Readings(), (std::vector<std::string>{"-3.00", "12.00", "8.00", ".", "5.00", "4.00", "6.00", "7.00", "8.00",
+                                                  ".", ".", "10.00"}));
   EXPECT_EQ(out.import->data.HeaderCount(), 2);
 }
 
@@ -242,7 +244,7 @@ TEST_F(EpeTest, TheCommandLineTakesTheDialogsChoicesAndRefusesAsItDoes) {
   ImportData data;
   ASSERT_TRUE(ReadImportFile(p.project.Path().parent_path() / "example.sim", data, p.prompter));
   ASSERT_EQ(data.ReadingCount(), 8);
-  EXPECT_EQ(data.Reading(5)->value, 7);
+  EXPECT_EQ(data.Reading(5)->value, 700);
   EXPECT_EQ(data.Reading(4)->state, kCellInvalid);  // empty, written as "x"
 
   // Split, the lines stand side by side as walked: the second, taken from its far end, reads
@@ -254,8 +256,8 @@ TEST_F(EpeTest, TheCommandLineTakesTheDialogsChoicesAndRefusesAsItDoes) {
   ASSERT_EQ(grid.Read(p.project.Path().parent_path() / "example1.srd"), GeoDataReadResult::Ok) << split.out;
   ASSERT_EQ(grid.grid.Width(), 2);
   ASSERT_EQ(grid.grid.Height(), 4);
-  const std::vector<CellValue> column0 = {{kCellValid, 1}, {kCellValid, 2}, {kCellValid, 3}, {kCellValid, 4}};
-  const std::vector<CellValue> column1 = {{kCellInvalid, 0}, {kCellValid, 7}, {kCellValid, 6}, {kCellValid, 5}};
+  const std::vector<CellValue> column0 = {{kCellValid, 100}, {kCellValid, 200}, {kCellValid, 300}, {kCellValid, 400}};
+  const std::vector<CellValue> column1 = {{kCellInvalid, 0}, {kCellValid, 700}, {kCellValid, 600}, {kCellValid, 500}};
   for (int y = 0; y < 4; ++y) {
     EXPECT_EQ(grid.grid.GetValue(0, y), column0[static_cast<size_t>(y)]) << y;
     EXPECT_EQ(grid.grid.GetValue(1, y), column1[static_cast<size_t>(y)]) << y;
