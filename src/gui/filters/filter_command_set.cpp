@@ -9,9 +9,13 @@
 #include "core/filters/despike.h"
 #include "core/filters/destripe.h"
 #include "core/filters/filter_worker.h"
+#include "core/filters/interpolate.h"
 #include "core/filters/remove_geology.h"
+#include "core/filters/sharpen.h"
 #include "core/model/doc_types.h"
 #include "core/model/options_block.h"
+#include "core/model/project_file.h"
+#include "core/platform/prompter.h"
 #include "gui/app/child_frame.h"
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
@@ -20,7 +24,9 @@
 #include "gui/filters/filter_hist_dlg.h"
 #include "gui/filters/filter_question_dlg.h"
 #include "gui/filters/geo_mean_dlg.h"
+#include "gui/filters/interpolate_dlg.h"
 #include "gui/filters/progress_dlg.h"
+#include "gui/filters/sharpen_dlg.h"
 
 namespace tervalon::gui {
 
@@ -129,6 +135,12 @@ void CFilterCommandSet::Trigger(FilterId id) {
     case FilterId::kRemoveSpikes:
       OnRemoveSpikes(*doc);
       break;
+    case FilterId::kInterpolate:
+      OnInterpolate(*doc);
+      break;
+    case FilterId::kSharpen:
+      OnSharpen(*doc);
+      break;
     case FilterId::kDestripe:
       OnDestripe(*doc, *view);
       break;
@@ -176,6 +188,34 @@ void CFilterCommandSet::OnRemoveSpikes(CViewDoc& doc) {
   if (dlg.exec() != QDialog::Accepted) return;
   const DespikeParams params = dlg.Params();
   RunWorker(doc, [params](MainViewModel& model, FilterProgress& progress) { RunDespike(model, params, progress); });
+}
+
+void CFilterCommandSet::OnInterpolate(CViewDoc& doc) {
+  if (!CanInterpolateFurther(doc.Grid(), doc.History())) {
+    doc.Prompt().Message(kCannotInterpolateMessage);
+    return;
+  }
+  CInterpolateDlg dlg(InterpolateDialogMode(doc.Grid()), DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  InterpolateParams params;
+  params.mode = dlg.Mode();
+  // A result too large to hold is refused in words rather than ending silently.
+  if (!InterpolateResultFits(doc.Grid(), params.mode)) {
+    doc.Prompt().Message(kCannotInterpolateMessage);
+    return;
+  }
+  const OptionsBlock& options = doc.Project().Options();
+  params.default_x_cells = options.DefaultGridXCells();
+  params.default_y_cells = options.DefaultGridYCells();
+  RunWorker(doc, [params](MainViewModel& model, FilterProgress& progress) { RunInterpolate(model, params, progress); });
+}
+
+void CFilterCommandSet::OnSharpen(CViewDoc& doc) {
+  CSharpenDlg dlg(DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  SharpenParams params = dlg.Params();
+  if (NeedsFilterQuestion(doc.Grid())) params.leave_resolved = CFilterQuestionDlg::AskLeaveResolved(DialogParent());
+  RunWorker(doc, [params](MainViewModel& model, FilterProgress& progress) { RunSharpen(model, params, progress); });
 }
 
 void CFilterCommandSet::OnDestripe(CViewDoc& doc, const CMainViewView& view) {

@@ -38,6 +38,8 @@ class CFilterCommandSet : public CCommandSet {
   void Trigger(FilterId id);
   void OnRemoveGeology(CViewDoc& doc);
   void OnRemoveSpikes(CViewDoc& doc);
+  void OnInterpolate(CViewDoc& doc);
+  void OnSharpen(CViewDoc& doc);
   void OnDestripe(CViewDoc& doc, const CMainViewView& view);
   void OnFilterHistory(CViewDoc& doc);
   void OnManualDestripe(CViewDoc& doc, CMainViewView& view, bool add);

@@ -1,0 +1,151 @@
+// Interpolate (both axes) and Sharpen on a survey-sized view (4000 x 4000 readings, 2 % invalid),
+// each against one plain read-and-write pass over the same cells in the same run
+// (BM_ReadWritePass):
+//   BM_InterpolateBoth, BM_SharpenNormal, BM_SharpenDirected
+//       the calculation, on the threads the filters use, into a result made beforehand (the
+//       interpolated result has four times the cells, so it writes four times as much);
+//   the same with "_1Thread": on one thread, for comparison;
+//   BM_InterpolateWorker, BM_SharpenWorker
+//       the whole worker: result grid (fresh memory), calculation, undo snapshot, copy-back
+//       (automatic recalculation off, so the display bounds are not included).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "bench_ratio.h"
+#include "core/display/main_view_model.h"
+#include "core/filters/filter_worker.h"
+#include "core/filters/interpolate.h"
+#include "core/filters/sharpen.h"
+
+namespace {
+
+using namespace tervalon;
+
+constexpr int kSide = 4000;
+
+// Gradiometer-like readings with a trend and stripes; 2 % invalid.
+const DataGrid& Survey() {
+  static const DataGrid grid = [] {
+    DataGrid g;
+    g.Allocate(kSide, kSide);
+    std::mt19937 rng(4);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    std::uniform_int_distribution<int> pick(0, 99);
+    auto cells = g.Cells();
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        DataPoint& p = cells[static_cast<size_t>(x) + static_cast<size_t>(kSide) * static_cast<size_t>(y)];
+        p.state = pick(rng) < 2 ? kCellInvalid : kCellValid;
+        p.value = p.state == kCellValid ? static_cast<int32_t>(noise(rng) + x / 4 + (y % 2) * 150) : 0;
+      }
+    return g;
+  }();
+  return grid;
+}
+
+DataGrid& Result(int factor) {
+  static DataGrid same, doubled;
+  DataGrid& r = factor == 1 ? same : doubled;
+  if (!r.HasCells()) {
+    r.Allocate(kSide * factor, kSide * factor);
+    for (DataPoint& p : r.Cells()) p.value = 1;  // touched once, so no run pays for fresh pages
+  }
+  return r;
+}
+
+void BM_ReadWritePass(benchmark::State& state) {
+  const DataPoint* in = Survey().Cells().data();
+  DataPoint* out = Result(1).Cells().data();
+  const size_t n = Survey().Cells().size();
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i].value = in[i].value;
+      out[i].state = in[i].state;
+    }
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) 1: one thread, strips of 256 columns; otherwise the filters' own choice.
+ColumnSplit SplitOf(const benchmark::State& state) {
+  return state.range(0) == 1 ? ColumnSplit{1, 256} : ColumnSplit{};
+}
+
+#define TERVALON_ONE_THREAD(name)                \
+  void name##_1Thread(benchmark::State& state) { \
+    name(state);                                 \
+  }                                              \
+  BENCHMARK(name##_1Thread)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+void BM_InterpolateBoth(benchmark::State& state) {
+  DataGrid& result = Result(2);
+  for (auto _ : state) {
+    ForEachColumnStrip(result.Width(), result.Height(), SplitOf(state), nullptr, 60,
+                       [&](int x0, int x1) { InterpolateColumns(Survey(), result, InterpolateMode::kBoth, x0, x1); });
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_InterpolateBoth)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+TERVALON_ONE_THREAD(BM_InterpolateBoth);
+
+void SharpenBench(benchmark::State& state, const SharpenKernel& kernel) {
+  for (auto _ : state) {
+    ForEachColumnStrip(kSide, kSide, SplitOf(state), nullptr, 60,
+                       [&](int x0, int x1) { SharpenColumns(Survey(), Result(1), kernel, 3, x0, x1); });
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_SharpenNormal(benchmark::State& state) {
+  SharpenBench(state, SharpenKernelOf(false, 0));
+}
+BENCHMARK(BM_SharpenNormal)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+TERVALON_ONE_THREAD(BM_SharpenNormal);
+
+void BM_SharpenDirected(benchmark::State& state) {
+  SharpenBench(state, SharpenKernelOf(true, 30));
+}
+BENCHMARK(BM_SharpenDirected)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+TERVALON_ONE_THREAD(BM_SharpenDirected);
+
+// A fresh view per iteration (outside the timing), so the undo stack never grows.
+template <typename Run>
+void WorkerBench(benchmark::State& state, Run run) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto view = std::make_unique<MainViewModel>();
+    view->Grid().CopyFrom(Survey());
+    view->Settings().auto_recalc = 0;
+    FilterProgress p;
+    state.ResumeTiming();
+    if (run(*view, p) != FilterOutcome::kFinished) state.SkipWithError("filter aborted");
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_InterpolateWorker(benchmark::State& state) {
+  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunInterpolate(v, {}, p); });
+}
+BENCHMARK(BM_InterpolateWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SharpenWorker(benchmark::State& state) {
+  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunSharpen(v, {}, p); });
+}
+BENCHMARK(BM_SharpenWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+TERVALON_BENCH_MAIN({{"BM_InterpolateBoth", "BM_ReadWritePass"},
+                     {"BM_InterpolateBoth_1Thread", "BM_ReadWritePass"},
+                     {"BM_SharpenNormal", "BM_ReadWritePass"},
+                     {"BM_SharpenNormal_1Thread", "BM_ReadWritePass"},
+                     {"BM_SharpenDirected", "BM_ReadWritePass"},
+                     {"BM_SharpenDirected_1Thread", "BM_ReadWritePass"},
+                     {"BM_InterpolateWorker", "BM_ReadWritePass"},
+                     {"BM_SharpenWorker", "BM_ReadWritePass"}})
