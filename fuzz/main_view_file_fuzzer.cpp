@@ -24,18 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(back.name == view.name && back.parent == view.parent);
   // Settings not in use are not written; a view read back then has the defaults. Zero
   // display-grid widths are read as the defaults (a view without DISPSETTINGS has them).
-  if (view.settings.in_use) {
-    tervalon::DisplaySettings expected = view.settings;
-    if (expected.grid_x_width == 0) expected.grid_x_width = static_cast<int16_t>(options.DefaultGridXCells());
-    if (expected.grid_y_width == 0) expected.grid_y_width = static_cast<int16_t>(options.DefaultGridYCells());
-    // Corners are written with six decimals: a file with more comes back rounded to them.
-    for (tervalon::PhysicalCorner* c :
-         {&expected.top_left, &expected.top_right, &expected.bottom_left, &expected.bottom_right}) {
-      c->northing = tervalon::ParseReal(tervalon::FormatReal(c->northing));
-      c->easting = tervalon::ParseReal(tervalon::FormatReal(c->easting));
-    }
-    FUZZ_REQUIRE(back.settings.SameFields(expected));
-  }
+  if (view.settings.in_use)
+    FUZZ_REQUIRE(back.settings.SameFields(tervalon::fuzz::SettingsAfterSaving(view.settings, options)));
   FUZZ_REQUIRE(back.history.Lines() == view.history.Lines());
   FUZZ_REQUIRE(tervalon::fuzz::SameOrder(view.order, back.order));
   FUZZ_REQUIRE(tervalon::fuzz::SameGrid(view.grid, back.grid));

@@ -1,7 +1,6 @@
 // The data preview file (.spv): header and display settings, every other line passed over; read
 // with the grid defaults of a new project and saved again, it must read back the same.
 #include "core/display/preview_file.h"
-#include "core/model/numbers.h"
 #include "core/model/options_block.h"
 #include "fuzz_input.h"
 #include "round_trip.h"
@@ -17,17 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tervalon::PreviewFile back;
   FUZZ_REQUIRE(back.Read(again, options) == tervalon::PreviewReadResult::Ok);
   FUZZ_REQUIRE(back.name == preview.name && back.parent == preview.parent);
-  if (preview.settings.in_use) {
-    // As for view files: zero display-grid widths read as the defaults, corners kept to six decimals.
-    tervalon::DisplaySettings expected = preview.settings;
-    if (expected.grid_x_width == 0) expected.grid_x_width = static_cast<int16_t>(options.DefaultGridXCells());
-    if (expected.grid_y_width == 0) expected.grid_y_width = static_cast<int16_t>(options.DefaultGridYCells());
-    for (tervalon::PhysicalCorner* c :
-         {&expected.top_left, &expected.top_right, &expected.bottom_left, &expected.bottom_right}) {
-      c->northing = tervalon::ParseReal(tervalon::FormatReal(c->northing));
-      c->easting = tervalon::ParseReal(tervalon::FormatReal(c->easting));
-    }
-    FUZZ_REQUIRE(back.settings.SameFields(expected));
-  }
+  // Settings not in use are not written; a preview read back then has the defaults.
+  if (preview.settings.in_use)
+    FUZZ_REQUIRE(back.settings.SameFields(tervalon::fuzz::SettingsAfterSaving(preview.settings, options)));
   return 0;
 }

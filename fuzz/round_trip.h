@@ -8,7 +8,10 @@
 
 #include "core/model/data_grid.h"
 #include "core/model/data_order.h"
+#include "core/model/display_settings.h"
 #include "core/model/doc_header.h"
+#include "core/model/numbers.h"
+#include "core/model/options_block.h"
 
 // Stops the run with the failed condition named, so the finding says which promise broke.
 #define FUZZ_REQUIRE(condition)                                                    \
@@ -48,6 +51,19 @@ inline bool SameOrder(const DataOrder& a, const DataOrder& b) {
   if (!a.set) return !b.set;
   return b.set && a.bi_directional == b.bi_directional && a.horizontal == b.horizontal &&
          a.start_point == b.start_point && a.sensors == b.sensors && a.sensor_spacing == b.sensor_spacing;
+}
+
+// The display settings a view or preview file gives back once `read` was saved: zero display-grid
+// widths are read as the project's default grid size, and corners are written with six decimals.
+inline DisplaySettings SettingsAfterSaving(const DisplaySettings& read, const OptionsBlock& options) {
+  DisplaySettings expected = read;
+  if (expected.grid_x_width == 0) expected.grid_x_width = static_cast<int16_t>(options.DefaultGridXCells());
+  if (expected.grid_y_width == 0) expected.grid_y_width = static_cast<int16_t>(options.DefaultGridYCells());
+  for (PhysicalCorner* c : {&expected.top_left, &expected.top_right, &expected.bottom_left, &expected.bottom_right}) {
+    c->northing = ParseReal(FormatReal(c->northing));
+    c->easting = ParseReal(FormatReal(c->easting));
+  }
+  return expected;
 }
 
 }  // namespace tervalon::fuzz

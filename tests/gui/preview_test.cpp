@@ -58,15 +58,25 @@ class PreviewTest : public GuiTest {
   }
   void Open() { Start({QString::fromStdString(spr.string())}); }
 
-  QAction* PopupAction(const char* item_text, const char* action_text) {
+  // The entries of the project bar's pop-up menu of an item.
+  QList<QAction*> PopupOf(const char* item_text) {
     auto* tree = Frame().ProjectBar()->Tree();
     QTreeWidgetItem* item = tree->findItems(item_text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
     EXPECT_NE(item, nullptr) << item_text;
-    if (!item) return nullptr;
-    QMenu* menu = Frame().ProjectBar()->PopupFor(item);
-    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+    QMenu* menu = item ? Frame().ProjectBar()->PopupFor(item) : nullptr;
+    return menu ? menu->actions() : QList<QAction*>();
+  }
+  QAction* PopupAction(const char* item_text, const char* action_text) {
+    for (QAction* a : PopupOf(item_text))
       if (a->text() == action_text) return a;
     return nullptr;
+  }
+  // Where "Preview Window" stands in an item's pop-up; -1 when it is not there.
+  qsizetype PreviewEntry(const char* item_text) {
+    const QList<QAction*> actions = PopupOf(item_text);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+      if (actions[i]->text() == "Preview Window") return i;
+    return -1;
   }
   // "Preview Window" from the item's pop-up; the open preview of that source, or null.
   CPViewDoc* Preview(const char* source) {
@@ -95,11 +105,7 @@ TEST_F(PreviewTest, AGridsPreviewIsMadeUnderItAndShowsItsReadings) {
   WriteGrid("G", 4, 3, 100);
   Open();
   // The pop-ups offer it in their own places.
-  QMenu* menu = Frame().ProjectBar()->PopupFor(
-      Frame().ProjectBar()->Tree()->findItems("G", Qt::MatchExactly | Qt::MatchRecursive).value(0));
-  ASSERT_NE(menu, nullptr);
-  ASSERT_GE(menu->actions().size(), 3);
-  EXPECT_EQ(menu->actions()[1]->text(), "Preview Window");
+  EXPECT_EQ(PreviewEntry("G"), 1);
 
   CPViewDoc* preview = Preview("G");
   ASSERT_NE(preview, nullptr);
@@ -230,11 +236,7 @@ TEST_F(PreviewTest, AMapsPreviewIsComposedAndAnEditOfThePlacementWaitsForTheNext
   map.SetCellName(0, 0, "G1");
   ASSERT_TRUE(WriteMapFile(dir / "M.smp", map, "M", ""));
   Open();
-  QMenu* menu = Frame().ProjectBar()->PopupFor(
-      Frame().ProjectBar()->Tree()->findItems("M", Qt::MatchExactly | Qt::MatchRecursive).value(0));
-  ASSERT_NE(menu, nullptr);
-  ASSERT_GE(menu->actions().size(), 3);
-  EXPECT_EQ(menu->actions()[2]->text(), "Preview Window");
+  EXPECT_EQ(PreviewEntry("M"), 2);
 
   CPViewDoc* preview = Preview("M");
   ASSERT_NE(preview, nullptr);
