@@ -1,17 +1,12 @@
 #include "gui/imports/import_commands.h"
 
-#include <sstream>
-
 #include "core/imports/import_split.h"
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
-#include "core/model/read_error.h"
-#include "core/model/safe_file_writer.h"
 #include "core/platform/prompter.h"
 #include "gui/app/dialogs/data_order_dlg.h"
 #include "gui/app/main_frame.h"
 #include "gui/exports/export_runner.h"
-#include "gui/exports/export_command_set.h"
 #include "gui/imports/import_doc.h"
 #include "gui/imports/multiplexor_split_dlg.h"
 #include "gui/imports/split_prefix_dlg.h"
