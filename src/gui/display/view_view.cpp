@@ -12,6 +12,8 @@
 #include "core/display/view_grid_rules.h"
 #include "core/model/options_block.h"
 #include "gui/display/view_doc.h"
+#include "gui/filters/paste_placement.h"
+#include "gui/model/doc_context.h"
 #include "gui/platform/qt_prompter.h"
 
 namespace tervalon::gui {
@@ -295,6 +297,20 @@ void CMainViewView::mousePressEvent(QMouseEvent* event) {
     case kModeDistanceSecond:
       MeasureClick(p, layout);
       break;
+    case kModePaste:
+    case kModeTransparentPaste: {
+      const ViewClipboard* clip = doc_->Context() ? doc_->Context()->Clipboard() : nullptr;
+      if (!clip) {
+        SetMode(0);
+        break;
+      }
+      if (PlaceClipboard(*doc_, layout, *clip, p, GetMode() == kModeTransparentPaste, event->modifiers(), Prompt()) !=
+          PlacementResult::kOffTheGrid) {
+        SetMode(0);
+        emit CommandsChanged();
+      }
+      break;
+    }
     default:
       break;
   }

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "core/display/main_view_model.h"
+#include "core/display/view_doc_model.h"
+#include "core/display/view_selection.h"
 #include "core/filters/despike.h"
 #include "core/filters/destripe.h"
 #include "core/filters/filter_worker.h"
@@ -19,7 +21,9 @@
 #include "gui/app/child_frame.h"
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
+#include "gui/model/doc_context.h"
 #include "gui/filters/despike_dlg.h"
+#include "gui/filters/edit_command_runner.h"
 #include "gui/filters/destripe_dlg.h"
 #include "gui/filters/filter_hist_dlg.h"
 #include "gui/filters/filter_question_dlg.h"
@@ -57,6 +61,11 @@ CMainViewView* FilterableView(CChildFrame* child) {
   return view && view->Document() && view->Document()->Type() == kMainView ? view : nullptr;
 }
 
+bool ClipboardFilled(DocContext& context) {
+  const ViewClipboard* clip = context.Clipboard();
+  return clip && CanPasteToNewView(*clip);
+}
+
 }  // namespace
 
 CFilterCommandSet::CFilterCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
@@ -69,7 +78,17 @@ CFilterCommandSet::CFilterCommandSet(CommandHost& host, QObject* parent) : CComm
       a->setIcon(ManualDestripeIcon(id == FilterId::kManualDestripeAdd));
       a->setToolTip(a->statusTip());
     }
+    if (f.place == FilterPlace::kEditMenu) {
+      a->setText(EditMenuText(f.menu_text));
+      if (const QString keys = EditMenuShortcut(f.menu_text); !keys.isEmpty()) a->setShortcut(QKeySequence(keys));
+    }
     actions_.append({id, a});
+  }
+  // The Edit menu's: cut and the pastes, then the flips and turns.
+  for (const auto& [id, a] : actions_) {
+    if (FindFilter(id)->place != FilterPlace::kEditMenu) continue;
+    if (id == FilterId::kCut || id == FilterId::kFlipHorizontal) host_.AddCommand(CommandPlace::Edit, nullptr);
+    host_.AddCommand(CommandPlace::Edit, a);
   }
   // The menu in table order; the toolbar buttons after the view's own.
   for (const auto& [id, a] : actions_)
@@ -112,11 +131,12 @@ void CFilterCommandSet::Update(CChildFrame* active) {
   if (view) {
     context.has_selection = view->Selection().HasSelection();
     context.single_square = view->Selection().SingleSquare();
+    context.clipboard_filled = ClipboardFilled(host_.Context());
   }
   for (const auto& [id, a] : actions_) {
     const FilterInfo& f = *FindFilter(id);
     a->setEnabled(usable && FilterEnabled(f.enable, context));
-    if (f.place == FilterPlace::kFiltersMenu) a->setVisible(view != nullptr);
+    if (f.place != FilterPlace::kViewToolbar) a->setVisible(view != nullptr);
   }
 }
 
@@ -126,8 +146,13 @@ void CFilterCommandSet::Trigger(FilterId id) {
   // The command's own rule again: a shortcut or a stale button must not run it.
   const FilterInfo* f = FindFilter(id);
   if (!doc || !f || doc->WorkerRunning()) return;
-  const FilterContext context{view->Selection().HasSelection(), view->Selection().SingleSquare()};
+  const FilterContext context{view->Selection().HasSelection(), view->Selection().SingleSquare(),
+                              ClipboardFilled(host_.Context())};
   if (!FilterEnabled(f->enable, context)) return;
+  if (RunEditCommand(id, *doc, *view, host_.Context(), DialogParent())) {
+    host_.CommandsChanged();
+    return;
+  }
   switch (id) {
     case FilterId::kRemoveGeology:
       OnRemoveGeology(*doc);
@@ -150,6 +175,8 @@ void CFilterCommandSet::Trigger(FilterId id) {
     case FilterId::kManualDestripeAdd:
     case FilterId::kManualDestripeSubtract:
       OnManualDestripe(*doc, *view, id == FilterId::kManualDestripeAdd);
+      break;
+    default:  // the edits handed over above
       break;
   }
   host_.CommandsChanged();

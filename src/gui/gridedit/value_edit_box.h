@@ -21,6 +21,12 @@ class CValueEditBox : public QLineEdit {
   int32_t Value() const { return value_; }
 
   int Decimals() const { return decimals_; }
+  // Shows `hundredths` with other decimal places from now on (a dialog whose choice changes the
+  // meaning of the box).
+  void SetDecimalsAndValue(int decimals, int32_t hundredths) {
+    decimals_ = decimals;
+    SetValue(hundredths);
+  }
 
  signals:
   void ValueChanged(int32_t hundredths);
