@@ -122,7 +122,8 @@ TEST_F(MainFrameTest, TreeShowsSectionsInFirstOccurrenceOrderAndNestsDerivedDocu
   ASSERT_NE(grid_menu, nullptr);
   QStringList texts;
   for (QAction* a : grid_menu->actions()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{"Open", "Spawn Main View", "Delete File", "Export Data", "Rename File"}));
+  EXPECT_EQ(texts,
+            (QStringList{"Open", "Preview Window", "Spawn Main View", "Delete File", "Export Data", "Rename File"}));
   QMenu* root_menu = Frame().ProjectBar()->PopupFor(item("Site"));
   ASSERT_NE(root_menu, nullptr);
   EXPECT_EQ(root_menu->actions().size(), 2);
