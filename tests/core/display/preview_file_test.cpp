@@ -3,6 +3,7 @@
 #include "core/display/preview_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -120,10 +121,13 @@ TEST(PreviewFileTest, HostileFilesAreRefused) {
     PreviewFile f;
     EXPECT_NE(f.Read(kHostile / name, 1, 1), PreviewReadResult::Ok) << name;
   }
-  // A directory or a missing file is no preview file.
+  // A directory, a missing file or a FIFO (which would block a plain open) is no preview file.
   PreviewFile f;
   EXPECT_EQ(f.Read(kHostile, 1, 1), PreviewReadResult::OpenFailed);
   EXPECT_EQ(f.Read(kHostile / "no_such.spv", 1, 1), PreviewReadResult::OpenFailed);
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.spv").c_str(), 0600), 0);
+  EXPECT_EQ(f.Read(dir / "fifo.spv", 1, 1), PreviewReadResult::OpenFailed);
 }
 
 TEST(PreviewNameTest, SourceAndPrevWithinThirtyCharacters) {
