@@ -116,7 +116,8 @@ int Run(const Args& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-const CliCommand kFilterCommand("filter", "run a filter of the Filters menu on a main view and save it (filter --help lists them)", Run);
+const CliCommand kFilterCommand(
+    "filter", "run a filter of the Filters menu on a main view and save it (filter --help lists them)", Run);
 
 }  // namespace
 }  // namespace tervalon::cli
