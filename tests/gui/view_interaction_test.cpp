@@ -341,7 +341,7 @@ TEST_F(ViewInteractionTest, RightClickOpensTheMainviewPopup) {
   };
   QTimer::singleShot(0, *poll);
   QTest::mouseClick(Port(), Qt::RightButton, {}, CellCentre(3, 3));
-  EXPECT_EQ(items, QStringList({"Image Information", "Selection Information (off)"}));
+  EXPECT_EQ(items, QStringList({"Display Settings", "Image Information", "Selection Information (off)"}));
 }
 
 }  // namespace

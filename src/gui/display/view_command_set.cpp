@@ -1,8 +1,9 @@
 #include "gui/display/view_command_set.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QShortcutEvent>
 #include <algorithm>
 #include <optional>
 
@@ -40,22 +41,6 @@ QIcon MagnifierIcon(bool plus) {
   return QIcon(pixmap);
 }
 
-// An action whose key is also a menu's mnemonic (Alt+D and the "&Display" menu): Qt then finds the
-// key ambiguous and would do nothing; this action takes the key when it is offered it.
-class CKeyClaimingAction : public QAction {
- public:
-  using QAction::QAction;
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
-      if (isEnabled()) trigger();
-      return true;
-    }
-    return QAction::event(e);
-  }
-};
-
 }  // namespace
 
 CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
@@ -67,9 +52,10 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   copy_ = MakeAction("&Copy", {K("Ctrl+C"), K("Ctrl+Insert")}, &S::OnCopy);
   select_all_ = MakeAction("&Select All", {K("Ctrl+A")}, &S::OnSelectAll);
   paste_to_new_view_ = MakeAction("Paste To &New View", {K("Ctrl+Alt+V")}, &S::OnPasteToNewView);
-  display_settings_ = new CKeyClaimingAction(QStringLiteral("&Display Settings"), this);
-  display_settings_->setShortcut(K("Alt+D"));
-  connect(display_settings_, &QAction::triggered, this, &S::OnDisplaySettings);
+  display_settings_ = MakeAction("&Display Settings", {K("Alt+D")}, &S::OnDisplaySettings);
+  // Alt+D is also the "&Display" menu's mnemonic, which makes the shortcut ambiguous: the key is
+  // taken before shortcuts are matched (eventFilter).
+  qApp->installEventFilter(this);
   display_settings_->setObjectName(QStringLiteral("displaySettings"));  // the views' pop-up menus offer it too
   next_process_ = MakeAction("Next &Process Type", {K("Alt+N")}, &S::OnNextProcessType);
   next_display_ = MakeAction("&Next Display Type", {K("Alt+T")}, &S::OnNextDisplayType);
@@ -106,6 +92,23 @@ CViewCommandSet::CViewCommandSet(CommandHost& host, QObject* parent) : CCommandS
   host_.AddCommand(CommandPlace::Toolbar, nullptr);
   host_.AddCommand(CommandPlace::Toolbar, increase_magnification_);
   host_.AddCommand(CommandPlace::Toolbar, decrease_magnification_);
+}
+
+bool CViewCommandSet::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->keyCombination() != QKeyCombination(Qt::AltModifier, Qt::Key_D) || !display_settings_->isEnabled())
+    return false;
+  // Only for keys typed in the main window while a view is in front (not in a dialog).
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  CChildFrame* child = host_.ActiveChild();
+  if (!widget || !child || widget->window() != child->window() || QApplication::activeModalWidget()) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();  // no shortcut matching: the key comes as a key press, taken below
+  } else {
+    display_settings_->trigger();
+  }
+  return true;
 }
 
 CViewDoc* CViewCommandSet::ActiveViewDoc() const {

@@ -17,6 +17,9 @@ class CViewCommandSet : public CCommandSet {
   CViewCommandSet(CommandHost& host, QObject* parent);
   void Update(CChildFrame* active) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   CViewDoc* ActiveViewDoc() const;
   CMainViewView* ActiveMainView() const;
