@@ -212,6 +212,7 @@ int File(const Args& args, std::ostream& out, std::ostream& err) {
     }
     out << "\n";
   }
+  if (!made_out.done_message.empty()) out << made_out.done_message << "\n";
   return 0;
 }
 

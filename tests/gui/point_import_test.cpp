@@ -273,6 +273,7 @@ TEST_F(PointImportTest, FrobisherAsksForThePrefixAndTheOrderAfterTheCheck) {
     });
     d->accept();
   });
+  prompter.Expect("2 grids imported");
   Choose("Import Frobisher Data File");
   GeoDataFile first, second;
   ASSERT_TRUE(ReadGrid("Frob1", first));

@@ -344,7 +344,9 @@ bool ReadFrobisherFile(const std::filesystem::path& file, const CommandArgs& opt
   }
   DataOrder order = FrobisherDefaultOrder();
   if (!TakeFrobisherOrder(options, order, failure)) return false;
-  return ReadFrobisherBlocks(file, context, prefix, order, nullptr, &out, failure);
+  if (!ReadFrobisherBlocks(file, context, prefix, order, nullptr, &out, failure)) return false;
+  out.done_message = std::to_string(out.grids.size()) + " grids imported";
+  return true;
 }
 
 const ImporterInfo& FrobisherImporter() {

@@ -80,6 +80,8 @@ struct ImportedReadings {
 struct ImportOutput {
   std::vector<ImportedGrid> grids;         // data grids, in the order they are entered
   std::optional<ImportedReadings> import;  // or an import document (EPE)
+  // Shown as information once the documents are entered ("3 grids imported"); may be empty.
+  std::string done_message;
 };
 
 struct ImportFailure {

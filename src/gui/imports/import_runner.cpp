@@ -74,6 +74,7 @@ std::vector<std::string> ImportFile(QWidget* parent, const ImporterInfo& importe
     ShowImportFailure(prompter, failure);
     return {};
   }
+  if (!out.done_message.empty()) prompter.Message(out.done_message);
   return made;
 }
 

@@ -48,6 +48,7 @@ TEST_F(FrobisherTest, EachBlockBecomesAGridWalkedInTheOrder) {
   const DataGrid& first = out.grids[0].grid;
   EXPECT_EQ(out.grids[0].name, "two_grids1");
   EXPECT_EQ(out.grids[1].name, "two_grids2");
+  EXPECT_EQ(out.done_message, "2 grids imported");
   ASSERT_EQ(first.Width(), 4);
   ASSERT_EQ(first.Height(), 1);
   EXPECT_EQ(first.read_per_h_unit, 2);
