@@ -8,10 +8,8 @@
 //       recalculation off, so the display bounds, measured by grid_bench, are not included).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
-
 #include "bench_ratio.h"
+#include "bench_survey.h"
 #include "core/display/main_view_model.h"
 #include "core/filters/despike.h"
 #include "core/filters/destripe.h"
@@ -22,27 +20,8 @@ namespace {
 
 using namespace tervalon;
 
-constexpr int kSide = 4000;
-
-// Gradiometer-like readings with a trend and stripes; 2 % invalid.
-const DataGrid& Survey() {
-  static const DataGrid grid = [] {
-    DataGrid g;
-    g.Allocate(kSide, kSide);
-    std::mt19937 rng(4);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    std::uniform_int_distribution<int> pick(0, 99);
-    auto cells = g.Cells();
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        DataPoint& p = cells[static_cast<size_t>(x) + static_cast<size_t>(kSide) * static_cast<size_t>(y)];
-        p.state = pick(rng) < 2 ? kCellInvalid : kCellValid;
-        p.value = p.state == kCellValid ? static_cast<int32_t>(noise(rng) + x / 4 + (y % 2) * 150) : 0;
-      }
-    return g;
-  }();
-  return grid;
-}
+using bench::Survey;
+constexpr int kSide = bench::kSurveySide;
 
 DataGrid& Result() {
   static DataGrid r = [] {
@@ -54,17 +33,7 @@ DataGrid& Result() {
 }
 
 void BM_ReadWritePass(benchmark::State& state) {
-  const DataPoint* in = Survey().Cells().data();
-  DataPoint* out = Result().Cells().data();
-  const size_t n = Survey().Cells().size();
-  for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i) {
-      out[i].value = in[i].value;
-      out[i].state = in[i].state;
-    }
-    benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-  }
+  bench::ReadWritePass(state, Survey(), Result());
 }
 BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -143,40 +112,20 @@ void BM_DestripeAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_DestripeAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A fresh view per iteration (outside the timing), so the undo stack never grows.
-template <typename Run>
-void WorkerBench(benchmark::State& state, Run run) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto view = std::make_unique<MainViewModel>();
-    view->Grid().CopyFrom(Survey());
-    view->Settings().auto_recalc = 0;
-    view->Settings().low_value = -300;
-    view->Settings().high_value = 300;
-    view->Settings().grid_x_width = view->Settings().grid_y_width = 160;
-    FilterProgress p;
-    state.ResumeTiming();
-    if (run(*view, p) != FilterOutcome::kFinished) state.SkipWithError("filter aborted");
-    state.PauseTiming();
-    view.reset();
-    state.ResumeTiming();
-  }
-}
-
 void BM_DespikeWorker(benchmark::State& state) {
-  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) {
+  bench::WorkerBench(state, [](MainViewModel& v, FilterProgress& p) {
     return RunDespike(v, {400, DespikeAction::kNormal}, p);
   });
 }
 BENCHMARK(BM_DespikeWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemoveGeologyWorker(benchmark::State& state) {
-  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunRemoveGeology(v, {10, false}, p); });
+  bench::WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunRemoveGeology(v, {10, false}, p); });
 }
 BENCHMARK(BM_RemoveGeologyWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DestripeWorker(benchmark::State& state) {
-  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) {
+  bench::WorkerBench(state, [](MainViewModel& v, FilterProgress& p) {
     DestripeParams params;
     params.method = DestripeMethod::kZeroMeanLine;
     return RunDestripe(v, params, p);

@@ -10,10 +10,8 @@
 //       (automatic recalculation off, so the display bounds are not included).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
-
 #include "bench_ratio.h"
+#include "bench_survey.h"
 #include "core/display/main_view_model.h"
 #include "core/filters/filter_worker.h"
 #include "core/filters/interpolate.h"
@@ -23,27 +21,8 @@ namespace {
 
 using namespace tervalon;
 
-constexpr int kSide = 4000;
-
-// Gradiometer-like readings with a trend and stripes; 2 % invalid.
-const DataGrid& Survey() {
-  static const DataGrid grid = [] {
-    DataGrid g;
-    g.Allocate(kSide, kSide);
-    std::mt19937 rng(4);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    std::uniform_int_distribution<int> pick(0, 99);
-    auto cells = g.Cells();
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        DataPoint& p = cells[static_cast<size_t>(x) + static_cast<size_t>(kSide) * static_cast<size_t>(y)];
-        p.state = pick(rng) < 2 ? kCellInvalid : kCellValid;
-        p.value = p.state == kCellValid ? static_cast<int32_t>(noise(rng) + x / 4 + (y % 2) * 150) : 0;
-      }
-    return g;
-  }();
-  return grid;
-}
+using bench::Survey;
+constexpr int kSide = bench::kSurveySide;
 
 DataGrid& Result(int factor) {
   static DataGrid same, doubled;
@@ -56,17 +35,7 @@ DataGrid& Result(int factor) {
 }
 
 void BM_ReadWritePass(benchmark::State& state) {
-  const DataPoint* in = Survey().Cells().data();
-  DataPoint* out = Result(1).Cells().data();
-  const size_t n = Survey().Cells().size();
-  for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i) {
-      out[i].value = in[i].value;
-      out[i].state = in[i].state;
-    }
-    benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-  }
+  bench::ReadWritePass(state, Survey(), Result(1));
 }
 BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,30 +81,13 @@ void BM_SharpenDirected(benchmark::State& state) {
 BENCHMARK(BM_SharpenDirected)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 TERVALON_ONE_THREAD(BM_SharpenDirected);
 
-// A fresh view per iteration (outside the timing), so the undo stack never grows.
-template <typename Run>
-void WorkerBench(benchmark::State& state, Run run) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto view = std::make_unique<MainViewModel>();
-    view->Grid().CopyFrom(Survey());
-    view->Settings().auto_recalc = 0;
-    FilterProgress p;
-    state.ResumeTiming();
-    if (run(*view, p) != FilterOutcome::kFinished) state.SkipWithError("filter aborted");
-    state.PauseTiming();
-    view.reset();
-    state.ResumeTiming();
-  }
-}
-
 void BM_InterpolateWorker(benchmark::State& state) {
-  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunInterpolate(v, {}, p); });
+  bench::WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunInterpolate(v, {}, p); });
 }
 BENCHMARK(BM_InterpolateWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SharpenWorker(benchmark::State& state) {
-  WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunSharpen(v, {}, p); });
+  bench::WorkerBench(state, [](MainViewModel& v, FilterProgress& p) { return RunSharpen(v, {}, p); });
 }
 BENCHMARK(BM_SharpenWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
