@@ -3,6 +3,7 @@
 #include "cli/cli_view_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -100,6 +101,19 @@ std::optional<int> ParseRanged(std::string_view text, int lo, int hi) {
   long long v = 0;
   if (!ParseArgInt(text, v) || v < lo || v > hi) return std::nullopt;
   return static_cast<int>(v);
+}
+
+// Two whole numbers "A,B", each brought into -1 .. 1000: beyond lies outside every range they are
+// checked against.
+std::optional<std::array<int, 2>> ParseWholePair(std::string_view text) {
+  const std::optional<std::vector<double>> v = ParseRealList(text, 2);
+  if (!v) return std::nullopt;
+  std::array<int, 2> pair{};
+  for (size_t k = 0; k < 2; ++k) {
+    if (std::trunc((*v)[k]) != (*v)[k]) return std::nullopt;
+    pair[k] = static_cast<int>(std::clamp((*v)[k], -1.0, 1000.0));
+  }
+  return pair;
 }
 
 // A bound in data units as hundredths, when it fits a reading.
@@ -266,14 +280,12 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
     c.field = *c.text == "yes" ? 1 : 0;
   }
   if (relief) {
-    const std::optional<std::vector<double>> v = ParseRealList(*relief, 2);
-    if (!v || std::trunc((*v)[0]) != (*v)[0] || std::trunc((*v)[1]) != (*v)[1]) {
+    const std::optional<std::array<int, 2>> v = ParseWholePair(*relief);
+    if (!v) {
       err << kPrefix << "--relief takes two whole numbers VDEG,HDEG, not '" << *relief << "'\n";
       return kUsage;
     }
-    // Beyond int range is out of range either way.
-    const auto degrees = [](double d) { return static_cast<int>(std::clamp(d, -1.0, 1000.0)); };
-    if (const std::string_view m = CheckReliefAngles(degrees((*v)[0]), degrees((*v)[1])); !m.empty()) {
+    if (const std::string_view m = CheckReliefAngles((*v)[0], (*v)[1]); !m.empty()) {
       err << m << "\n";
       return kFailed;
     }
@@ -281,14 +293,13 @@ int ViewSet(const Args& args, std::ostream& out, std::ostream& err) {
     s.relief_h_angle = static_cast<int16_t>((*v)[1]);
   }
   if (nonlinear) {
-    const std::optional<std::vector<double>> v = ParseRealList(*nonlinear, 2);
-    if (!v || std::trunc((*v)[0]) != (*v)[0] || std::trunc((*v)[1]) != (*v)[1] || (*v)[0] < 0 || (*v)[0] > 3 ||
-        (*v)[1] < 1 || (*v)[1] > 10) {
+    const std::optional<std::array<int, 2>> v = ParseWholePair(*nonlinear);
+    if (!v || (*v)[0] < 0 || (*v)[0] > 3 || (*v)[1] < 1 || (*v)[1] > 10) {
       err << kPrefix << "--nonlinear takes EQ 0 to 3 and SEVERITY 1 to 10, not '" << *nonlinear << "'\n";
       return kUsage;
     }
-    s.nonlinear_equation = static_cast<int32_t>((*v)[0]);
-    s.nonlinear_severity = static_cast<int32_t>((*v)[1]);
+    s.nonlinear_equation = (*v)[0];
+    s.nonlinear_severity = (*v)[1];
   }
   if (percentage) {
     const std::optional<int> v = ParseRanged(*percentage, 0, 100);
