@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/display/main_view_model.h"
 #include "core/filters/grid_area.h"
@@ -77,7 +79,9 @@ void RemapCorners(GeometryOp op, DisplaySettingsFields& s) {
 
 bool TransformArea(const DataGrid& grid, int x0, int y0, int w, int h, GeometryOp op, DataGrid& out) {
   const bool quarter = op == GeometryOp::kRotate90;
-  if (!out.Allocate(quarter ? h : w, quarter ? w : h)) return false;
+  // Every cell of `out` is written below, so cells of the right size are reused as they are.
+  const int out_w = quarter ? h : w, out_h = quarter ? w : h;
+  if ((out.Width() != out_w || out.Height() != out_h) && !out.Allocate(out_w, out_h)) return false;
   out.read_per_h_unit = quarter ? grid.read_per_v_unit : grid.read_per_h_unit;
   out.read_per_v_unit = quarter ? grid.read_per_h_unit : grid.read_per_v_unit;
   out.read_per_h_unit_adj = quarter ? grid.read_per_v_unit_adj : grid.read_per_h_unit_adj;
@@ -98,18 +102,32 @@ bool TransformArea(const DataGrid& grid, int x0, int y0, int w, int h, GeometryO
         std::reverse_copy(in_row(j), in_row(j) + w, dst + ow * static_cast<size_t>(target));
       }
       break;
-    case GeometryOp::kRotate90:
-      // (i, j) -> (h - 1 - j, i): a source row becomes a target column.
-      for (int j0 = 0; j0 < h; j0 += kTile)
-        for (int i0 = 0; i0 < w; i0 += kTile) {
-          const int j1 = std::min(j0 + kTile, h), i1 = std::min(i0 + kTile, w);
-          for (int i = i0; i < i1; ++i) {
-            DataPoint* target_row = dst + ow * static_cast<size_t>(i);
-            for (int j = j0; j < j1; ++j)
-              target_row[h - 1 - j] = src[sw * static_cast<size_t>(y0 + j) + static_cast<size_t>(x0 + i)];
+    case GeometryOp::kRotate90: {
+      // (i, j) -> (h - 1 - j, i): a source row becomes a target column. Bands of target rows go
+      // to threads of their own; each writes only its rows, so the result cannot depend on them.
+      auto band = [&](int i_begin, int i_end) {
+        for (int j0 = 0; j0 < h; j0 += kTile)
+          for (int i0 = i_begin; i0 < i_end; i0 += kTile) {
+            const int j1 = std::min(j0 + kTile, h), i1 = std::min(i0 + kTile, i_end);
+            for (int i = i0; i < i1; ++i) {
+              DataPoint* target_row = dst + ow * static_cast<size_t>(i);
+              const DataPoint* source = src + static_cast<size_t>(x0 + i);
+              for (int j = j0; j < j1; ++j) target_row[h - 1 - j] = source[sw * static_cast<size_t>(y0 + j)];
+            }
           }
-        }
+      };
+      const int threads = int64_t{w} * h < (int64_t{1} << 18)
+                              ? 1
+                              : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+      const int per = (w + threads - 1) / threads;
+      {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads && t * per < w; ++t)
+          workers.emplace_back(band, t * per, std::min(w, (t + 1) * per));
+        band(0, std::min(w, per));
+      }
       break;
+    }
   }
   out.colours_stale = 1;
   return true;

@@ -1,0 +1,145 @@
+// Rotate 90 on a survey-sized view (4000 x 4000 readings, 2 % invalid) against one plain
+// read-and-write pass over the same cells in the same run (BM_ReadWritePass):
+//   BM_Rotate90Transform  the turned grid alone (allocation included), as TransformArea makes it;
+//   BM_Rotate90Kernel     the same into cells already allocated; BM_AllocateGrid a fresh grid;
+//   BM_Rotate90Command    the whole command on a view: the turned grid, the view's cells handed to
+//                         the undo snapshot, the remapping (no display recalculation, as designed);
+//   BM_Rotate180Command, BM_FlipHorizontalCommand  the same for a half turn and a flip.
+// Before timing, the turned grid is checked once against the cell-by-cell rule.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "bench_ratio.h"
+#include "core/display/main_view_model.h"
+#include "core/filters/rotate_flip.h"
+
+namespace {
+
+using namespace tervalon;
+
+constexpr int kSide = 4000;
+
+const DataGrid& Survey() {
+  static const DataGrid grid = [] {
+    DataGrid g;
+    g.Allocate(kSide, kSide);
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int32_t> value(-5000, 5000);
+    std::uniform_int_distribution<int> pick(0, 99);
+    for (DataPoint& p : g.Cells()) {
+      p.state = pick(rng) < 2 ? kCellInvalid : kCellValid;
+      p.value = p.state == kCellValid ? value(rng) : 0;
+    }
+    return g;
+  }();
+  return grid;
+}
+
+DataGrid& Result() {
+  static DataGrid r = [] {
+    DataGrid g;
+    g.Allocate(kSide, kSide);
+    return g;
+  }();
+  return r;
+}
+
+void CheckOnce() {
+  DataGrid turned;
+  if (!TransformArea(Survey(), 0, 0, kSide, kSide, GeometryOp::kRotate90, turned)) std::abort();
+  for (int j = 0; j < kSide; j += 7)
+    for (int i = 0; i < kSide; i += 3) {
+      const CellPos t = GeometryTarget(GeometryOp::kRotate90, kSide, kSide, i, j);
+      if (!(turned.GetValue(t.x, t.y) == Survey().GetValue(i, j))) {
+        std::fprintf(stderr, "rotate 90 differs from the cell-by-cell rule at %d,%d\n", i, j);
+        std::abort();
+      }
+    }
+}
+
+void BM_ReadWritePass(benchmark::State& state) {
+  CheckOnce();
+  const DataPoint* in = Survey().Cells().data();
+  DataPoint* out = Result().Cells().data();
+  const size_t n = Survey().Cells().size();
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i].value = in[i].value;
+      out[i].state = in[i].state;
+    }
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Rotate90Transform(benchmark::State& state) {
+  for (auto _ : state) {
+    DataGrid turned;
+    TransformArea(Survey(), 0, 0, kSide, kSide, GeometryOp::kRotate90, turned);
+    benchmark::DoNotOptimize(turned.Cells().data());
+  }
+}
+BENCHMARK(BM_Rotate90Transform)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The turn into cells already there (what is left without the allocation of a fresh grid).
+void BM_Rotate90Kernel(benchmark::State& state) {
+  for (auto _ : state) {
+    TransformArea(Survey(), 0, 0, kSide, kSide, GeometryOp::kRotate90, Result());
+    benchmark::DoNotOptimize(Result().Cells().data());
+  }
+}
+BENCHMARK(BM_Rotate90Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fresh grid of the same size, as every turn of a view needs for its result.
+void BM_AllocateGrid(benchmark::State& state) {
+  for (auto _ : state) {
+    DataGrid g;
+    g.Allocate(kSide, kSide);
+    benchmark::DoNotOptimize(g.Cells().data());
+  }
+}
+BENCHMARK(BM_AllocateGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RunCommand(benchmark::State& state, GeometryOp op) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto view = std::make_unique<MainViewModel>();
+    view->Grid().CopyFrom(Survey());
+    view->Settings().auto_recalc = 0;
+    state.ResumeTiming();
+    RunGeometry(*view, op, kNoSelection);
+    benchmark::DoNotOptimize(view->Grid().Cells().data());
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_Rotate90Command(benchmark::State& state) {
+  RunCommand(state, GeometryOp::kRotate90);
+}
+BENCHMARK(BM_Rotate90Command)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Rotate180Command(benchmark::State& state) {
+  RunCommand(state, GeometryOp::kRotate180);
+}
+BENCHMARK(BM_Rotate180Command)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FlipHorizontalCommand(benchmark::State& state) {
+  RunCommand(state, GeometryOp::kFlipHorizontal);
+}
+BENCHMARK(BM_FlipHorizontalCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+TERVALON_BENCH_MAIN({{"BM_Rotate90Transform", "BM_ReadWritePass"},
+                     {"BM_Rotate90Kernel", "BM_ReadWritePass"},
+                     {"BM_AllocateGrid", "BM_ReadWritePass"},
+                     {"BM_Rotate90Command", "BM_ReadWritePass"},
+                     {"BM_Rotate180Command", "BM_ReadWritePass"},
+                     {"BM_FlipHorizontalCommand", "BM_ReadWritePass"}})
