@@ -46,7 +46,7 @@ bool WriteVrmlExport(DataGrid& grid, const VrmlOptions& o, int32_t low, int32_t 
   ExportSink out;
   if (!out.Open(path, cause)) return false;
   out << "#VRML V2.0 utf8\n\n";
-  out << "WorldInfo {\n\ttitle \"Tervalon export\"\n\tinfo [\"" << kVrmlWebAddress << "\"]\n}\n\n";
+  out << "WorldInfo {\n\ttitle \"Tervalon export\"\n\tinfo [\"" << kVrmlMakerInfo << "\"]\n}\n\n";
   out << "Background {\n\tskyColor [" << kVrmlColours[o.sky_colour] << ", 0,0,0]\n\tskyAngle [3.14]\n}\n\n";
   out << "Viewpoint {\n\tdescription \"Entry Point\"\n\tposition 0 ";
   out.Int(2LL * o.max_elevation);

@@ -14,8 +14,9 @@ namespace tervalon {
 
 class DataGrid;
 
-// The address written into the file's information block.
-inline constexpr std::string_view kVrmlWebAddress = "https://tervalon.example.org";
+// What the information block says about the file's maker: the program, without a web address of
+// its own to point to.
+inline constexpr std::string_view kVrmlMakerInfo = "Made with Tervalon";
 
 // The colour lists of the dialog, indexes 0 to 5, and their VRML colours.
 inline constexpr std::array<std::string_view, 6> kVrmlColourNames = {"Red",  "Yellow", "Green",
