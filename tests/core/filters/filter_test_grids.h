@@ -54,6 +54,15 @@ inline DataGrid RandomGrid(int w, int h, unsigned seed, int32_t spread = 5000, i
   return g;
 }
 
+// 2 readings per unit along x, 8 along y, so resolving repeats each reading across four columns:
+// 10, 500, invalid on the top row; 200, -40, empty below.
+inline DataGrid NonSquare() {
+  DataGrid g = Rows({{"10", "500", "X"}, {"200", "-40", "x"}});
+  g.read_per_h_unit = g.read_per_h_unit_adj = 2;
+  g.read_per_v_unit = g.read_per_v_unit_adj = 8;
+  return g;
+}
+
 // Value and state of every cell, for exact comparisons.
 inline std::vector<std::pair<int32_t, int32_t>> CellsOf(const DataGrid& g) {
   std::vector<std::pair<int32_t, int32_t>> v;

@@ -94,13 +94,7 @@ TEST(RemoveGeology, HistoryLineAndRadiusClamp) {
             (std::vector<std::string>{"Remove Geology:  Sample Radius=1"}));
 }
 
-// 2 readings per metre along x, 8 along y: each reading is resolved into four columns.
-DataGrid NonSquare() {
-  DataGrid g = Rows({{"10", "500", "X"}, {"200", "-40", "x"}});
-  g.read_per_h_unit = g.read_per_h_unit_adj = 2;
-  g.read_per_v_unit = g.read_per_v_unit_adj = 8;
-  return g;
-}
+using test::NonSquare;
 
 TEST(RemoveGeology, ResolvedReadingsLeftResolvedMakeTheGridFourTimesAsWide) {
   const DataGrid g = NonSquare();
