@@ -156,8 +156,8 @@ TEST_F(ImportMenuTest, AnEpeFileImportsThroughItsDialog) {
   ASSERT_TRUE(ReadImportFile(ProjectDir() / "Mag_1.sim", data, prompter));
   std::vector<std::string> readings;
   for (const DataPoint& p : data.Readings()) readings.push_back(p.state == kCellValid ? std::to_string(p.value) : "x");
-  // An empty position is written as a missing reading.
-  EXPECT_EQ(readings, (std::vector<std::string>{"1", "2", "3", "4", "x", "7", "6", "5"}));
+  // The file's whole numbers in hundredths; an empty position is written as a missing reading.
+  EXPECT_EQ(readings, (std::vector<std::string>{"100", "200", "300", "400", "x", "700", "600", "500"}));
   ASSERT_EQ(data.HeaderCount(), 1);
   EXPECT_EQ(data.Header(0)->width, 4);
   EXPECT_EQ(data.Header(0)->height, 2);
