@@ -103,8 +103,10 @@ void InterpolateColumns(const DataGrid& input, DataGrid& result, InterpolateMode
         sum += row[f - 1].value;
         ++count;
       }
-      // A weighted mean of 32-bit readings fits 32 bits again; the division truncates toward zero.
-      t.value = static_cast<int32_t>(sum / count);
+      // A weighted mean of 32-bit readings fits 32 bits again. The division truncates toward zero
+      // and is made in doubles, several times faster than a 64-bit one: |sum| < 2^34 is exact, and
+      // a quotient that is not whole lies at least 1/5 from an integer, far beyond the rounding.
+      t.value = static_cast<int32_t>(static_cast<double>(sum) / static_cast<double>(count));
       t.state = kCellValid;
     }
   }

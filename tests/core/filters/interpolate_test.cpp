@@ -106,6 +106,12 @@ TEST(Interpolate, EdgeCases) {
   // Negative readings truncate toward zero: (-5 x 2 + -4) / 3 = -4.
   EXPECT_EQ(Interpolate(Rows({{"-5", "-4"}}), InterpolateMode::kXOnly).grid.GetValue(1, 0),
             (CellValue{kCellValid, -4}));
+  // Extreme readings: whole quotients stay exact, others truncate toward zero.
+  const DataGrid extreme = Rows({{"2147483647", "2147483647", "-2147483648", "-2147483647"}});
+  EXPECT_EQ(CellsOf(Interpolate(extreme, InterpolateMode::kXOnly).grid),
+            CellsOf(ReferenceInterpolate(extreme, InterpolateMode::kXOnly)));
+  EXPECT_EQ(Interpolate(extreme, InterpolateMode::kXOnly).grid.GetValue(0, 0).value, 2147483647);
+  EXPECT_EQ(Interpolate(extreme, InterpolateMode::kXOnly).grid.GetValue(7, 0).value, -2147483647);
   // X only: the height stays and both upper and lower neighbours take part (1 : 2 : 1 down).
   const FilterRun x = Interpolate(Rows({{"0"}, {"300"}, {"900"}}), InterpolateMode::kXOnly);
   EXPECT_EQ(x.grid.Width(), 2);
