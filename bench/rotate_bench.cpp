@@ -1,4 +1,4 @@
-// Rotate 90 on a survey-sized view (4000 x 4000 readings, 2 % invalid) against one plain
+// Rotate 90 on the survey-sized view of bench_survey.h (4000 x 4000, 2 % invalid) against one plain
 // read-and-write pass over the same cells in the same run (BM_ReadWritePass):
 //   BM_Rotate90Transform  the turned grid alone (allocation included), as TransformArea makes it;
 //   BM_Rotate90Kernel     the same into cells already allocated; BM_AllocateGrid a fresh grid;
@@ -11,33 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 
 #include "bench_ratio.h"
+#include "bench_survey.h"
 #include "core/display/main_view_model.h"
 #include "core/filters/rotate_flip.h"
 
 namespace {
 
 using namespace tervalon;
-
-constexpr int kSide = 4000;
-
-const DataGrid& Survey() {
-  static const DataGrid grid = [] {
-    DataGrid g;
-    g.Allocate(kSide, kSide);
-    std::mt19937 rng(4);
-    std::uniform_int_distribution<int32_t> value(-5000, 5000);
-    std::uniform_int_distribution<int> pick(0, 99);
-    for (DataPoint& p : g.Cells()) {
-      p.state = pick(rng) < 2 ? kCellInvalid : kCellValid;
-      p.value = p.state == kCellValid ? value(rng) : 0;
-    }
-    return g;
-  }();
-  return grid;
-}
+using bench::Survey;
+constexpr int kSide = bench::kSurveySide;
 
 DataGrid& Result() {
   static DataGrid r = [] {
@@ -63,17 +47,7 @@ void CheckOnce() {
 
 void BM_ReadWritePass(benchmark::State& state) {
   CheckOnce();
-  const DataPoint* in = Survey().Cells().data();
-  DataPoint* out = Result().Cells().data();
-  const size_t n = Survey().Cells().size();
-  for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i) {
-      out[i].value = in[i].value;
-      out[i].state = in[i].state;
-    }
-    benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-  }
+  bench::ReadWritePass(state, Survey(), Result());
 }
 BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -105,19 +79,12 @@ void BM_AllocateGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocateGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A fresh view per iteration (outside the timing), so the undo stack never grows.
 void RunCommand(benchmark::State& state, GeometryOp op) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto view = std::make_unique<MainViewModel>();
-    view->Grid().CopyFrom(Survey());
-    view->Settings().auto_recalc = 0;
-    state.ResumeTiming();
-    RunGeometry(*view, op, kNoSelection);
-    benchmark::DoNotOptimize(view->Grid().Cells().data());
-    state.PauseTiming();
-    view.reset();
-    state.ResumeTiming();
-  }
+  bench::WorkerBench(state, [op](MainViewModel& view, FilterProgress&) {
+    return RunGeometry(view, op, kNoSelection) == GeometryResult::kDone ? FilterOutcome::kFinished
+                                                                        : FilterOutcome::kAborted;
+  });
 }
 
 void BM_Rotate90Command(benchmark::State& state) {

@@ -32,8 +32,10 @@ std::optional<int64_t> ParseReading(std::string_view text) {
   if (i < text.size() && text[i] == '.') {
     ++i;
     size_t decimals = 0;
+    // Digits beyond the second are only counted (they refuse the text): summed, a long run of
+    // them would overflow.
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++decimals)
-      fraction = fraction * 10 + (text[i] - '0');
+      if (decimals < 2) fraction = fraction * 10 + (text[i] - '0');
     if (decimals == 0 || decimals > 2) return std::nullopt;
     if (decimals == 1) fraction *= 10;
   }

@@ -23,6 +23,10 @@
 #include "core/model/project_file.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
+#include "core/filters/filter_table.h"
+#include "core/display/main_view_model.h"
+#include <fstream>
+#include <sstream>
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -260,6 +264,33 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
     EXPECT_LT(layout.ColumnX(shape.width), INT_MAX / 2);
     EXPECT_LT(layout.RowY(shape.height), INT_MAX / 2);
   }
+}
+
+// view_edit_fuzzer: "clip --low 7777777.7722...22" (a hundred decimals): the option reader summed
+// every decimal before it refused more than two, and the sum overflowed (undefined behaviour,
+// seen by the sanitizers). Every word after "--low" of the reproducer is refused cleanly.
+TEST(FuzzRegressionViewEdit, ReadingsOfManyDecimalsAreRefused) {
+  std::ifstream in(kFuzzData / "view_edit_reading_of_many_decimals.bin", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::istringstream words(bytes.str());
+  const FilterInfo* clip = FindFilterByCliName("clip");
+  ASSERT_NE(clip, nullptr);
+  int tried = 0;
+  for (std::string word, last; words >> word; last = word) {
+    if (last != "--low") continue;
+    ++tried;
+    EXPECT_FALSE(ParseReading(word).has_value()) << word;
+    MainViewModel view;
+    ASSERT_TRUE(view.Grid().Allocate(2, 2));
+    FilterProgress progress;
+    std::string message;
+    EXPECT_EQ(clip->run_command(view, {{"--low", word}}, ValueEditRange{}, progress, message),
+              FilterCommandResult::kBadOption);
+    EXPECT_EQ(view.Undo().Count(), 0);
+  }
+  EXPECT_GT(tried, 0);
 }
 
 }  // namespace
