@@ -46,7 +46,7 @@ constexpr GeometryOp kOps[] = {GeometryOp::kFlipHorizontal, GeometryOp::kFlipVer
 
 TEST(RotateFlip, WholeGridMatchesTheCellByCellRuleOnRandomGrids) {
   for (GeometryOp op : kOps)
-    for (auto [w, h] : {std::pair{1, 1}, {10, 4}, {130, 67}, {65, 200}}) {
+    for (auto [w, h] : {std::pair{1, 1}, {10, 4}, {130, 67}, {65, 200}, {701, 402}}) {  // the last on threads
       const DataGrid g = RandomGrid(w, h, static_cast<unsigned>(w * 31 + h));
       MainViewModel view;
       view.Grid().CopyFrom(g);
