@@ -191,8 +191,10 @@ TEST_F(FilterDemoTest, TheFiltersMenuAndToolbarButtonsAreTheTableRowsWithTheirPr
   for (QAction* a : filters->actions())
     if (!a->isSeparator()) entries.push_back(a);
   std::vector<const FilterInfo*> menu_rows, toolbar_rows;
-  for (const FilterInfo& f : FilterTable())
+  for (const FilterInfo& f : FilterTable()) {
+    if (f.place == FilterPlace::kEditMenu) continue;  // the Edit menu's rows: filters2_edit_test
     (f.place == FilterPlace::kFiltersMenu ? menu_rows : toolbar_rows).push_back(&f);
+  }
   ASSERT_EQ(entries.size(), menu_rows.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(std::string(menu_rows[i]->menu_text));
