@@ -5,6 +5,7 @@
 
 #include "core/display/main_view_model.h"
 #include "core/filters/despike.h"
+#include "core/filters/destagger.h"
 #include "core/filters/destripe.h"
 #include "core/filters/edit_commands.h"
 #include "core/filters/interpolate.h"
@@ -323,6 +324,11 @@ constexpr FilterInfo kTable[] = {
      FilterRuns::kImmediate, FilterEnable::kAlways, "filters",
      "Limits the valid readings of the view or of the selection to a range, or marks those outside it invalid.",
      "clip", kClipOptions, ClipCommand},
+    {FilterId::kDestagger, "Destagger", "Remove stagger from magnetometer data", FilterPlace::kFiltersMenu,
+     FilterRuns::kImmediate, FilterEnable::kAlways, "filters",
+     "Shifts alternate traverse lines, or alternate pairs of lines for two-sensor instruments, by a number of "
+     "readings in opposite directions, removing the stagger of zig-zag surveys.",
+     "destagger", kDestaggerOptions, DestaggerCommand},
     {FilterId::kFilterHistory,
      "&Filter History",
      "Show the filters applied to this view",
@@ -356,6 +362,14 @@ constexpr FilterInfo kTable[] = {
      "",
      {},
      nullptr},
+    {FilterId::kManualDestaggerUp, "Manual Destagger Lines Up or Left", "Manual Destagger Lines Up or Left\nDestagger U/L",
+     FilterPlace::kViewToolbar, FilterRuns::kImmediate, FilterEnable::kSingleSquare, "filters",
+     "Moves the rows (a selection wider than tall) or columns (taller than wide) of a one-square selection one "
+     "reading left or up; the end cell keeps its reading.",
+     "destagger-manual", kManualDestaggerOptions, ManualDestaggerCommand},
+    {FilterId::kManualDestaggerDown, "Manual Destagger Lines Down or Right",
+     "Manual Destagger Lines Down or Right\nDestagger D/R", FilterPlace::kViewToolbar, FilterRuns::kImmediate,
+     FilterEnable::kSingleSquare, "filters", "", "", {}, nullptr},
     {FilterId::kCut, "Cu&t\tCtrl+X", "Cut the selection to the clipboard", FilterPlace::kEditMenu,
      FilterRuns::kImmediate, FilterEnable::kSelection, "filters",
      "Makes the readings of the selection invalid (the desktop program copies them to its clipboard first).",

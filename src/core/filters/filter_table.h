@@ -35,6 +35,10 @@ enum class FilterId {
   kFlipVertical,
   kRotate90,
   kRotate180,
+  kDestagger,
+  kManualDestaggerUp,
+  kManualDestaggerDown,
+  kEdgeCorrection,
 };
 
 // Where the command sits.
