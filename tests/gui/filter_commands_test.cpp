@@ -205,14 +205,16 @@ TEST_F(FilterDemoTest, TheFiltersMenuAndToolbarButtonsAreTheTableRowsWithTheirPr
   }
   auto* toolbar = Frame().findChild<QToolBar*>("Toolbar");
   ASSERT_NE(toolbar, nullptr);
-  ASSERT_EQ(toolbar_rows.size(), 2u);
+  ASSERT_EQ(toolbar_rows.size(), 4u);  // manual destripe add / subtract, manual destagger up / down
   for (const FilterInfo* f : toolbar_rows) {
     SCOPED_TRACE(std::string(f->menu_text));
     QAction* a = Act(std::string(f->menu_text).c_str());
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(toolbar->actions().contains(a));
     EXPECT_FALSE(a->icon().isNull());
-    EXPECT_EQ(a->statusTip().toStdString(), f->prompt);
+    // "status text\ntool tip": the status bar shows the part before the line break.
+    const std::string_view prompt = f->prompt;
+    EXPECT_EQ(a->statusTip().toStdString(), prompt.substr(0, prompt.find('\n')));
     EXPECT_FALSE(a->isEnabled());  // no single-square selection
   }
   // A selection of everything is no single square: the buttons stay off.

@@ -12,6 +12,8 @@
 #include "core/display/view_grid_rules.h"
 #include "core/model/options_block.h"
 #include "gui/display/view_doc.h"
+#include "core/filters/edge_correction.h"
+#include "gui/filters/edge_correction_click.h"
 #include "gui/filters/paste_placement.h"
 #include "gui/model/doc_context.h"
 #include "gui/platform/qt_prompter.h"
@@ -297,6 +299,21 @@ void CMainViewView::mousePressEvent(QMouseEvent* event) {
     case kModeDistanceSecond:
       MeasureClick(p, layout);
       break;
+    case kModeEdgeFirst:
+    case kModeEdgeSecond: {
+      const CellHit hit = layout.CellAt(p.x(), p.y());
+      const QPoint cell = hit.inside ? QPoint(hit.column, hit.row) : QPoint(-1, -1);
+      if (GetMode() == kModeEdgeFirst) {
+        edge_first_ = cell;
+        SetMode(kModeEdgeSecond);
+        break;
+      }
+      // Shift keeps the mode, so one square after another can be corrected.
+      SetMode(event->modifiers() & Qt::ShiftModifier ? kModeEdgeFirst : 0);
+      if (RunEdgeCorrectionClick(*doc_, {edge_first_.x(), edge_first_.y()}, {cell.x(), cell.y()}, Prompt()))
+        emit CommandsChanged();
+      break;
+    }
     case kModePaste:
     case kModeTransparentPaste: {
       const ViewClipboard* clip = doc_->Context() ? doc_->Context()->Clipboard() : nullptr;

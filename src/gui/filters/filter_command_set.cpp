@@ -9,6 +9,7 @@
 #include "core/display/view_doc_model.h"
 #include "core/display/view_selection.h"
 #include "core/filters/despike.h"
+#include "core/filters/destagger.h"
 #include "core/filters/destripe.h"
 #include "core/filters/filter_worker.h"
 #include "core/filters/interpolate.h"
@@ -23,6 +24,7 @@
 #include "gui/display/view_view.h"
 #include "gui/model/doc_context.h"
 #include "gui/filters/despike_dlg.h"
+#include "gui/filters/destagger_dlg.h"
 #include "gui/filters/edit_command_runner.h"
 #include "gui/filters/destripe_dlg.h"
 #include "gui/filters/filter_hist_dlg.h"
@@ -54,6 +56,21 @@ QIcon ManualDestripeIcon(bool add) {
   return QIcon(pixmap);
 }
 
+// Three traverse lines, the middle one moved one reading along its length, with an arrow.
+QIcon ManualDestaggerIcon(bool up_or_left) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QPen(Qt::darkGray, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(5, 4), QPointF(19, 4));
+  p.drawLine(QPointF(5, 20), QPointF(19, 20));
+  p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap));
+  const double shift = up_or_left ? -4 : 4;
+  p.drawLine(QPointF(5 + shift, 12), QPointF(19 + shift, 12));
+  p.end();
+  return QIcon(pixmap);
+}
+
 // The main view in the window, if any: the only views whose readings are filtered (a preview's
 // are the source's, rebuilt each time it opens).
 CMainViewView* FilterableView(CChildFrame* child) {
@@ -71,12 +88,16 @@ bool ClipboardFilled(DocContext& context) {
 CFilterCommandSet::CFilterCommandSet(CommandHost& host, QObject* parent) : CCommandSet(parent), host_(host) {
   for (const FilterInfo& f : FilterTable()) {
     auto* a = new QAction(QString::fromUtf8(f.menu_text.data(), static_cast<qsizetype>(f.menu_text.size())), this);
-    a->setStatusTip(QString::fromUtf8(f.prompt.data(), static_cast<qsizetype>(f.prompt.size())));
+    // A prompt "status text\ntool tip" gives the button its own short tip.
+    const QString prompt = QString::fromUtf8(f.prompt.data(), static_cast<qsizetype>(f.prompt.size()));
+    a->setStatusTip(prompt.section('\n', 0, 0));
     const FilterId id = f.id;
     connect(a, &QAction::triggered, this, [this, id] { Trigger(id); });
     if (f.place == FilterPlace::kViewToolbar) {
-      a->setIcon(ManualDestripeIcon(id == FilterId::kManualDestripeAdd));
-      a->setToolTip(a->statusTip());
+      const bool destagger = id == FilterId::kManualDestaggerUp || id == FilterId::kManualDestaggerDown;
+      a->setIcon(destagger ? ManualDestaggerIcon(id == FilterId::kManualDestaggerUp)
+                           : ManualDestripeIcon(id == FilterId::kManualDestripeAdd));
+      a->setToolTip(prompt.contains('\n') ? prompt.section('\n', 1) : a->statusTip());
     }
     if (f.place == FilterPlace::kEditMenu) {
       a->setText(EditMenuText(f.menu_text));
@@ -176,6 +197,16 @@ void CFilterCommandSet::Trigger(FilterId id) {
     case FilterId::kManualDestripeSubtract:
       OnManualDestripe(*doc, *view, id == FilterId::kManualDestripeAdd);
       break;
+    case FilterId::kDestagger:
+      OnDestagger(*doc, *view);
+      break;
+    case FilterId::kManualDestaggerUp:
+    case FilterId::kManualDestaggerDown:
+      OnManualDestagger(*doc, *view, id == FilterId::kManualDestaggerUp);
+      break;
+    case FilterId::kEdgeCorrection:
+      view->SetMode(CMainViewView::kModeEdgeFirst);
+      break;
     default:  // the edits handed over above
       break;
   }
@@ -266,6 +297,22 @@ void CFilterCommandSet::OnManualDestripe(CViewDoc& doc, CMainViewView& view, boo
   const SelectionRect selection = view.Selection().Selection();
   doc.ChangeModel([&selection, add](MainViewModel& model) { ManualDestripe(model, selection, add); });
   // The shifted readings are shown as they now are, not under the selection's highlight.
+  view.Selection().SetModified(true);
+  view.viewport()->update();
+}
+
+void CFilterCommandSet::OnDestagger(CViewDoc& doc, CMainViewView& view) {
+  CDestaggerDlg dlg(DestaggerDialogDefaults(doc.Model(), view.Selection().Selection()), DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return;
+  const DestaggerParams params = dlg.Params();
+  doc.ChangeModel([&params](MainViewModel& model) { RunDestagger(model, params); });
+  view.viewport()->update();
+}
+
+void CFilterCommandSet::OnManualDestagger(CViewDoc& doc, CMainViewView& view, bool up_or_left) {
+  const SelectionRect selection = view.Selection().Selection();
+  doc.ChangeModel([&selection, up_or_left](MainViewModel& model) { ManualDestagger(model, selection, up_or_left); });
+  // The moved readings are shown as they now are, not under the selection's highlight.
   view.Selection().SetModified(true);
   view.viewport()->update();
 }

@@ -43,6 +43,8 @@ class CFilterCommandSet : public CCommandSet {
   void OnDestripe(CViewDoc& doc, const CMainViewView& view);
   void OnFilterHistory(CViewDoc& doc);
   void OnManualDestripe(CViewDoc& doc, CMainViewView& view, bool add);
+  void OnDestagger(CViewDoc& doc, CMainViewView& view);
+  void OnManualDestagger(CViewDoc& doc, CMainViewView& view, bool up_or_left);
   // Runs `work` on a worker thread behind the "Processing..." dialog with the document handed
   // over to it; the document is back (views repainted and refitted) when this returns.
   FilterOutcome RunWorker(CViewDoc& doc, const std::function<void(MainViewModel&, FilterProgress&)>& work);
