@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const tervalon::DataPoint& p : import.Readings()) {
     FUZZ_REQUIRE(p.state == tervalon::kCellValid || p.state == tervalon::kCellEmpty);
     if (p.state == tervalon::kCellValid) {
-      FUZZ_REQUIRE(p.value > -tervalon::kEpeRawValue && p.value < tervalon::kEpeRawValue);
+      // Whole data units below the raw-value bound, kept in hundredths.
+      FUZZ_REQUIRE(p.value % 100 == 0);
+      FUZZ_REQUIRE(p.value > -tervalon::kEpeRawValue * 100 && p.value < tervalon::kEpeRawValue * 100);
       ++valid;
     }
   }
