@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "core/display/main_view_model.h"
+#include "core/filters/filter_worker.h"
 #include "core/filters/grid_area.h"
 #include "core/model/data_grid.h"
 #include "core/model/numbers.h"
@@ -68,6 +71,27 @@ inline void ShiftLine(DataPoint* first, ptrdiff_t step, int n, int c) {
   }
 }
 
+// Calls f(from, to) for consecutive parts of first .. last, each starting `align` lines apart from
+// first, on several threads when the area is large. Lines never share cells, so the parts cannot
+// change each other's result.
+template <class F>
+void InParts(int first, int last, int align, int64_t cells, F&& f) {
+  const int lines = last - first + 1;
+  int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  if (cells < kParallelCells) threads = 1;
+  threads = std::min(threads, std::max(1, lines / std::max(align, 16)));
+  if (threads <= 1) {
+    f(first, last);
+    return;
+  }
+  const int per = (lines + threads - 1) / threads;
+  const int step = (per + align - 1) / align * align;
+  std::vector<std::jthread> workers;
+  for (int from = first + step; from <= last; from += step)
+    workers.emplace_back([&f, from, last, step] { f(from, std::min(last, from + step - 1)); });
+  f(first, std::min(last, first + step - 1));
+}
+
 // The line's shift: Vertical +m for odd groups, Horizontal -m for odd groups.
 inline int LineShift(DestaggerLines lines, int index, int group, int m) {
   const bool odd = (index / group) % 2 != 0;
@@ -86,37 +110,46 @@ void DestaggerShift(DataGrid& grid, const DestaggerParams& params) {
   const size_t w = static_cast<size_t>(grid.Width());
   std::span<DataPoint> cells = grid.Cells();
   if (params.lines == DestaggerLines::kHorizontal) {
-    for (int y = area.y0; y <= area.y1; ++y)
-      ShiftLine(&cells[w * static_cast<size_t>(y) + static_cast<size_t>(area.x0)], 1, area.Width(),
-                LineShift(params.lines, y, group, m));
+    InParts(area.y0, area.y1, 1, int64_t{area.Width()} * area.Height(), [&](int from, int to) {
+      for (int y = from; y <= to; ++y)
+        ShiftLine(&cells[w * static_cast<size_t>(y) + static_cast<size_t>(area.x0)], 1, area.Width(),
+                  LineShift(params.lines, y, group, m));
+    });
     return;
   }
   // Columns: all columns moving down are walked together row by row from the bottom, then all
   // moving up from the top, so memory is read in rows. Each column meets only its own cells, so the
-  // order across columns does not change the result.
+  // order across columns does not change the result. The columns of one direction come in runs of
+  // `group`, every 2 x `group` columns.
   const int d = m < 0 ? -m : m;
   const int n = area.Height();
-  auto at = [&](int x, int p) -> DataPoint& {
-    return cells[w * static_cast<size_t>(area.y0 + p) + static_cast<size_t>(x)];
+  const int period = 2 * group;
+  // The first column of the area's first run moving down (c > 0), and of the first moving up.
+  auto first_of = [&](bool down) {
+    int x = area.x0 - area.x0 % period;  // a run of even groups starts here
+    const bool even_moves_down = LineShift(params.lines, 0, group, m) > 0;
+    if (even_moves_down != down) x += group;
+    return x;
   };
-  for (int p = n - 1; p >= 0; --p) {
-    const int src = std::max(0, p - d);
-    for (int x = area.x0; x <= area.x1; ++x) {
-      if (LineShift(params.lines, x, group, m) <= 0) continue;
-      DataPoint& to = at(x, p);
-      const DataPoint& from = at(x, src);
-      if (to.state == kCellValid && from.state == kCellValid) to.value = from.value;
+  auto pass = [&](bool down, int sx0, int sx1) {
+    const int start = first_of(down) + (sx0 - area.x0) / period * period;
+    for (int step = 0; step < n; ++step) {
+      const int pos = down ? n - 1 - step : step;
+      const int src = down ? std::max(0, pos - d) : std::min(n - 1, pos + d);
+      DataPoint* to_row = &cells[w * static_cast<size_t>(area.y0 + pos)];
+      const DataPoint* from_row = &cells[w * static_cast<size_t>(area.y0 + src)];
+      for (int run = start; run <= sx1; run += period)
+        for (int x = std::max(run, sx0), end = std::min(run + group - 1, sx1); x <= end; ++x) {
+          DataPoint& to = to_row[x];
+          const DataPoint& from = from_row[x];
+          if (to.state == kCellValid && from.state == kCellValid) to.value = from.value;
+        }
     }
-  }
-  for (int p = 0; p < n; ++p) {
-    const int src = std::min(n - 1, p + d);
-    for (int x = area.x0; x <= area.x1; ++x) {
-      if (LineShift(params.lines, x, group, m) > 0) continue;
-      DataPoint& to = at(x, p);
-      const DataPoint& from = at(x, src);
-      if (to.state == kCellValid && from.state == kCellValid) to.value = from.value;
-    }
-  }
+  };
+  InParts(area.x0, area.x1, period, int64_t{area.Width()} * area.Height(), [&](int from, int to) {
+    pass(true, from, to);
+    pass(false, from, to);
+  });
 }
 
 bool RunDestagger(MainViewModel& view, const DestaggerParams& params) {

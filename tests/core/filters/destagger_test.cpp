@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/display/main_view_model.h"
-#include "filters/filter_test_grids.h"
 #include "core/model/data_grid.h"
+#include "filters/filter_test_grids.h"
 
 namespace tervalon {
 namespace {
@@ -157,11 +157,15 @@ TEST(Destagger, SameAsTheStraightforwardShiftOnRandomGrids) {
       {DestaggerLines::kHorizontal, 0, 1, false}, {DestaggerLines::kHorizontal, 1, 11, false},
       {DestaggerLines::kVertical, 0, 3, false},   {DestaggerLines::kVertical, 1, 9, false},
       {DestaggerLines::kVertical, 0, 11, true},   {DestaggerLines::kHorizontal, 1, 4, true},
+      {DestaggerLines::kVertical, 1, 2, true},    {DestaggerLines::kVertical, 0, 10, false},
   };
+  // Odd seeds small grids; even ones large enough to be shared out over threads.
   unsigned seed = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(seed);
-    const DataGrid g = test::RandomGrid(37, 23, seed++, 5000, 10);
+    const bool large = seed % 2 == 0;
+    const DataGrid g = test::RandomGrid(large ? 301 : 37, large ? 240 : 23, seed, 5000, 10);
+    ++seed;
     DestaggerParams p;
     p.lines = c.lines;
     p.sensors = c.sensors;
