@@ -10,9 +10,9 @@
 
 #include "core/display/colour_mapping.h"
 #include "core/display/view_grid_rules.h"
+#include "core/filters/edge_correction.h"
 #include "core/model/options_block.h"
 #include "gui/display/view_doc.h"
-#include "core/filters/edge_correction.h"
 #include "gui/filters/edge_correction_click.h"
 #include "gui/filters/paste_placement.h"
 #include "gui/model/doc_context.h"

@@ -99,7 +99,7 @@ class CMainViewView : public CTervDataView {
   QImage cells_;
   bool image_current_ = false;
   ViewSelection selection_;
-  QPoint first_point_;  // the first click of a measurement, scrolled device units
+  QPoint first_point_;         // the first click of a measurement, scrolled device units
   QPoint edge_first_{-1, -1};  // the cell of edge correction's first click (-1: outside the image)
   QString status_;
   bool frozen_ = false;
