@@ -202,8 +202,8 @@ namespace tervalon {
 
 const FilterOption kDestaggerOptions[5] = {
     {"--slider", "S",
-     "the dialog's \"Movement\" slider, 1 to 11 but not 6 (the centre, no movement): even lines or pairs move by "
-     "S - 6 readings, odd ones the other way (required)"},
+     "the dialog's \"Movement\" slider, 1 to 11 but not 6 (the centre, no movement): even rows (or pairs) move "
+     "right and even columns up by S - 6 readings (negative: the other way), odd ones the opposite (required)"},
     {"--lines", "horizontal|vertical",
      "each row or each column is a traverse; default vertical when the readings per unit along x are fewer than "
      "along y, else from the data order, else horizontal"},
