@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/model/numbers.h"
@@ -56,6 +59,32 @@ DataGrid& DataGrid::operator=(DataGrid&& other) noexcept {
 
 // ---------------------------------------------------------------- cells
 
+namespace {
+
+// Writes an empty cell into every slot of a store just sized by count. Large stores are written
+// by several threads, each touching its own pages first.
+void FillEmpty(CellStore& cells) {
+  constexpr size_t kCellsPerThread = size_t{1} << 20;
+  const size_t n = cells.size();
+  DataPoint* const first = cells.data();
+  const size_t threads =
+      std::clamp<size_t>(n / kCellsPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  if (threads == 1) {
+    std::uninitialized_fill_n(first, n, DataPoint{});
+    return;
+  }
+  std::vector<std::jthread> workers;
+  workers.reserve(threads - 1);
+  const size_t share = (n + threads - 1) / threads;
+  for (size_t t = 1; t < threads; ++t) {
+    const size_t begin = std::min(n, t * share), end = std::min(n, begin + share);
+    workers.emplace_back([=] { std::uninitialized_fill(first + begin, first + end, DataPoint{}); });
+  }
+  std::uninitialized_fill_n(first, std::min(n, share), DataPoint{});
+}
+
+}  // namespace
+
 bool DataGrid::Allocate(int width, int height, int read_per_h, int read_per_v, bool multiply) {
   if (width <= 0 || height <= 0 || !ValidRatePerUnit(read_per_h) || !ValidRatePerUnit(read_per_v)) return false;
   int64_t w = width;
@@ -67,9 +96,12 @@ bool DataGrid::Allocate(int width, int height, int read_per_h, int read_per_v, b
   }
   if (w > kMaxGridSide || h > kMaxGridSide) return false;
   try {
-    std::vector<DataPoint> cells(static_cast<size_t>(w * h));
+    CellStore cells(static_cast<size_t>(w * h));
+    FillEmpty(cells);
     cells_.swap(cells);
   } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::system_error&) {
     return false;
   }
   width_ = static_cast<int16_t>(w);
@@ -82,7 +114,7 @@ bool DataGrid::Allocate(int width, int height, int read_per_h, int read_per_v, b
 }
 
 void DataGrid::Clear() {
-  std::vector<DataPoint>().swap(cells_);
+  CellStore().swap(cells_);
   width_ = 0;
   height_ = 0;
   walk_running_ = false;
@@ -121,7 +153,7 @@ void DataGrid::CopyFrom(const DataGrid& source) {
   if (!source.HasCells()) {
     Clear();
   } else {
-    std::vector<DataPoint>(source.cells_).swap(cells_);  // a fresh block of exactly the source's size
+    CellStore(source.cells_).swap(cells_);  // a fresh block of exactly the source's size
     width_ = source.width_;
     height_ = source.height_;
   }

@@ -180,7 +180,7 @@ class DataGrid {
   std::vector<bool> walk_traverses_;  // several sensors: traverses begun, by direction and position
   int64_t walk_traverse_origin_ = 0;
 
-  std::vector<DataPoint> cells_;
+  CellStore cells_;
   int16_t width_ = 0;
   int16_t height_ = 0;
 };

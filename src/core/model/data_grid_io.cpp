@@ -187,7 +187,7 @@ struct BulkResult {
 
 // One block: at most `max_lines` lines appended to `cells`, each exactly as the line reader's data
 // line would give it; the file moves past them.
-BulkResult ReadBulk(TagFile& file, std::vector<DataPoint>& cells, size_t max_lines, size_t block_bytes,
+BulkResult ReadBulk(TagFile& file, CellStore& cells, size_t max_lines, size_t block_bytes,
                     const GridSectionTuning& tuning, unsigned threads, double& lines_per_byte) {
   BulkResult result;
   const std::string_view block = file.BufferAhead(block_bytes);
@@ -319,7 +319,7 @@ bool DataGrid::ReadGridSection(TagFile& file) {
   bool sized = false;  // both sizes known: the cells exist from here on
   int16_t sized_width = 0, sized_height = 0;
   size_t total = 0;
-  std::vector<DataPoint> cells;
+  CellStore cells;               // resized by ReadBulk, whose parts write every cell they keep
   std::string_view name, value;  // views into the file's buffer: no copy per line
   // Reserved at once up to this many cells (untouched reserved memory costs nothing); beyond it the
   // cells grow with the lines actually read.
