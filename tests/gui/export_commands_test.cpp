@@ -46,7 +46,7 @@ class ExportCommandsTest : public GuiTest {
   }
   // Answers the next save dialog with `path` (or cancels it when empty), checking what it proposed.
   void AnswerSaveDialog(const std::filesystem::path& path, const QString& proposed_name, const QString& filter) {
-    OnNextDialog([=](QDialog* d) {
+    OnNextDialog([=, this](QDialog* d) {
       auto* fd = qobject_cast<QFileDialog*>(d);
       ASSERT_NE(fd, nullptr);
       EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
@@ -108,7 +108,9 @@ TEST_F(ExportCommandsTest, TheProjectsTransparencyOptionDecidesInterlacing) {
     ASSERT_TRUE(png);
     EXPECT_EQ(png->interlaced, !transparent);
     EXPECT_EQ(png->transparent.has_value(), transparent);
-    if (transparent && png->transparent) EXPECT_EQ(*png->transparent, InvalidColour(doc->Settings()));
+    if (transparent && png->transparent) {
+      EXPECT_EQ(*png->transparent, InvalidColour(doc->Settings()));
+    }
   }
 }
 

@@ -271,7 +271,9 @@ TEST_F(PreviewTest, NoFiltersAreOfferedForAPreview) {
     if (!a) continue;  // a filter of the table whose command the window does not have yet
     ++checked;
     EXPECT_FALSE(a->isEnabled()) << f.menu_text;
-    if (f.place == FilterPlace::kFiltersMenu) EXPECT_FALSE(a->isVisible()) << f.menu_text;
+    if (f.place == FilterPlace::kFiltersMenu) {
+      EXPECT_FALSE(a->isVisible()) << f.menu_text;
+    }
     a->trigger();  // a stale shortcut does nothing either
   }
   EXPECT_GE(checked, 6);  // at least the filters of the menu and the two destripe buttons

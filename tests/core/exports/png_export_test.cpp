@@ -155,7 +155,9 @@ TEST_F(PngExportTest, InformationOnScreenDrawsTheBlockBelowTheCells) {
   s.info_on_screen = 1;
   s.grid_x_width = 10;
   const int u = 4;
-  const auto png = Export(g, s, PngPicture{"Site"}, u);
+  PngPicture picture;
+  picture.document_name = "Site";
+  const auto png = Export(g, s, picture, u);
   ASSERT_TRUE(png);
   EXPECT_GE(png->width, 192 * u);  // at least 192 mm
   EXPECT_EQ(png->height, 10 * 5 + 50 * u);

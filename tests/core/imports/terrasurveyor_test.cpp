@@ -126,7 +126,9 @@ TEST_F(TerraSurveyorTest, DummyTextsMatchInHundredths) {
   for (const Case& c : cases) {
     const DummyRule rule = TerraSurveyorDummyRule(c.text);
     EXPECT_EQ(rule.mode, c.mode) << c.text;
-    if (c.mode == DummyMode::kOther) EXPECT_EQ(rule.other, c.other) << c.text;
+    if (c.mode == DummyMode::kOther) {
+      EXPECT_EQ(rule.other, c.other) << c.text;
+    }
   }
   // So a numeric dummy with decimals marks the readings written the same way.
   ASSERT_TRUE(ReadText("d.xcp",
