@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::GuiTest;
 
-const fs::path kRealSurvey = "/work/shared/data/real/caesium-gradient-traverses.csv";
+const fs::path kRealSurvey = fs::path(TERVALON_REAL_DATA) / "caesium-gradient-traverses.csv";
 
 fs::path Fixture(const std::string& leaf) {
   return fs::path(TERVALON_TEST_DATA) / "imports" / leaf;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using test::ImportProject;
 using test::WriteBytes;
 
-const fs::path kRealSurvey = "/work/shared/data/real/caesium-gradient-traverses.csv";
+const fs::path kRealSurvey = fs::path(TERVALON_REAL_DATA) / "caesium-gradient-traverses.csv";
 
 class TraverseTest : public ::testing::Test {
  protected:
