@@ -231,25 +231,12 @@ FilterCommandResult Refuse(std::string& message, std::string text, FilterCommand
 
 constexpr FilterCommandResult kBad = FilterCommandResult::kBadOption;
 
-bool SelectArg(const FilterArgs& args, const DataGrid& grid, SelectionRect& selection, std::string& message) {
-  const std::string* text = FindArg(args, "--select");
-  if (!text) return true;
-  const std::optional<SelectionRect> s = ParseSelection(*text, grid);
-  if (!s) {
-    message = "--select '" + *text + "' is not X0,Y0,X1,Y1 inside the grid of " + std::to_string(grid.Width()) + " x " +
-              std::to_string(grid.Height()) + " cells";
-    return false;
-  }
-  selection = *s;
-  return true;
-}
-
 }  // namespace
 
 FilterCommandResult DestaggerCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
                                      FilterProgress&, std::string& message) {
   SelectionRect selection;
-  if (!SelectArg(args, view.Grid(), selection, message)) return kBad;
+  if (!TakeSelectionArg(args, view.Grid(), selection, message)) return kBad;
   DestaggerDialogStart start = DestaggerDialogDefaults(view, selection);
   DestaggerParams& p = start.params;
   bool slider_given = false;
@@ -292,7 +279,7 @@ FilterCommandResult DestaggerCommand(MainViewModel& view, const FilterArgs& args
 FilterCommandResult ManualDestaggerCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&,
                                            FilterProgress&, std::string& message) {
   SelectionRect selection;
-  if (!SelectArg(args, view.Grid(), selection, message)) return kBad;
+  if (!TakeSelectionArg(args, view.Grid(), selection, message)) return kBad;
   if (selection.IsNone()) return Refuse(message, "--select X0,Y0,X1,Y1 is required", kBad);
   const std::string* direction = FindArg(args, "--direction");
   if (!direction || (*direction != "up-left" && *direction != "down-right"))

@@ -80,20 +80,6 @@ std::string GridText(const DataGrid& grid) {
   return std::to_string(grid.Width()) + " x " + std::to_string(grid.Height());
 }
 
-// --select of `args` into `selection`; false with the message when it is given and does not fit.
-bool SelectionArg(const FilterArgs& args, const DataGrid& grid, SelectionRect& selection, std::string& message,
-                  std::string_view name = "--select") {
-  const std::string* text = FindArg(args, name);
-  if (!text) return true;
-  const std::optional<SelectionRect> s = ParseSelection(*text, grid);
-  if (!s) {
-    message = std::string(name) + " '" + *text + "' is not X0,Y0,X1,Y1 inside the grid of " + GridText(grid) + " cells";
-    return false;
-  }
-  selection = *s;
-  return true;
-}
-
 // A reading option within the valid range of the value boxes.
 bool ReadingArg(const std::string& name, const std::string& text, const ValueEditRange& range, int32_t& value,
                 std::string& message) {
@@ -127,7 +113,7 @@ FilterCommandResult ClipCommand(MainViewModel& view, const FilterArgs& args, con
       decimals = *d;
     }
   }
-  if (!SelectionArg(args, view.Grid(), params.selection, message)) return FilterCommandResult::kBadOption;
+  if (!TakeSelectionArg(args, view.Grid(), params.selection, message)) return FilterCommandResult::kBadOption;
   params.selection_only = !params.selection.IsNone();
   if (!ClipRangeValid(params))
     return Bad(message, std::string(kInvalidValueRangeMessage) + ": --low " + FormatHundredths(params.from) +
@@ -142,7 +128,7 @@ FilterCommandResult ClipCommand(MainViewModel& view, const FilterArgs& args, con
 FilterCommandResult ModifyCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange& range,
                                   FilterProgress&, std::string& message) {
   SelectionRect selection;
-  if (!SelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
+  if (!TakeSelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
   if (selection.IsNone()) return Bad(message, "--select X0,Y0,X1,Y1 is required");
   std::optional<ModifyChoice> choice;
   int32_t value = 0;
@@ -179,7 +165,7 @@ FilterCommandResult GeometryCommand(MainViewModel& view, const FilterArgs& args,
   const bool a = FindArg(args, first_word) != nullptr, b = FindArg(args, second_word) != nullptr;
   if (a == b) return Bad(message, "give one of " + std::string(first_word) + " and " + std::string(second_word));
   SelectionRect selection;
-  if (!SelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
+  if (!TakeSelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
   switch (RunGeometry(view, a ? first : second, selection)) {
     case GeometryResult::kDone:
       return FilterCommandResult::kDone;
@@ -207,7 +193,7 @@ FilterCommandResult RotateCommand(MainViewModel& view, const FilterArgs& args, c
 FilterCommandResult CutCommand(MainViewModel& view, const FilterArgs& args, const ValueEditRange&, FilterProgress&,
                                std::string& message) {
   SelectionRect selection;
-  if (!SelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
+  if (!TakeSelectionArg(args, view.Grid(), selection, message)) return FilterCommandResult::kBadOption;
   if (selection.IsNone()) return Bad(message, "--select X0,Y0,X1,Y1 is required");
   ViewClipboard clipboard;  // nowhere to keep it: the readings are only made invalid
   if (!RunCut(view, selection, clipboard)) return Failed(message, "there is not enough memory");
@@ -252,7 +238,7 @@ FilterCommandResult PasteCommand(MainViewModel& view, const FilterArgs& args, co
     }
     if (!grid->HasCells()) return Failed(message, "--from " + *from + " holds no readings");
     SelectionRect part = SelectAll(GridShape{grid->Width(), grid->Height()});
-    if (!SelectionArg(args, *grid, part, message, "--from-select")) return FilterCommandResult::kBadOption;
+    if (!TakeSelectionArg(args, *grid, part, message, "--from-select")) return FilterCommandResult::kBadOption;
     if (!CopySelection(*grid, *settings, *order, part, clipboard)) return Failed(message, "there is not enough memory");
   }
   if (PasteNeedsQuestion(clipboard.grid, view.Grid()) && !FindArg(args, "--anyway"))

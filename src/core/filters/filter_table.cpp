@@ -63,6 +63,28 @@ std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGri
 
 namespace {
 
+std::string NotASelection(std::string_view name, std::string_view text, const DataGrid& grid) {
+  return std::string(name) + " '" + std::string(text) + "' is not X0,Y0,X1,Y1 inside the grid of " +
+         std::to_string(grid.Width()) + " x " + std::to_string(grid.Height()) + " cells";
+}
+
+}  // namespace
+
+bool TakeSelectionArg(const FilterArgs& args, const DataGrid& grid, SelectionRect& selection, std::string& message,
+                      std::string_view name) {
+  const std::string* text = FindArg(args, name);
+  if (!text) return true;
+  const std::optional<SelectionRect> s = ParseSelection(*text, grid);
+  if (!s) {
+    message = NotASelection(name, *text, grid);
+    return false;
+  }
+  selection = *s;
+  return true;
+}
+
+namespace {
+
 std::string RangeText(const ValueEditRange& range) {
   return FormatHundredths(int64_t{range.lo} * 100) + " to " + FormatHundredths(int64_t{range.hi} * 100);
 }
@@ -160,10 +182,7 @@ FilterCommandResult DestripeCommand(MainViewModel& view, const FilterArgs& args,
       }
     } else if (name == "--select") {
       const std::optional<SelectionRect> s = ParseSelection(value, view.Grid());
-      if (!s)
-        return Bad(message, "--select '" + value + "' is not X0,Y0,X1,Y1 inside the grid of " +
-                                std::to_string(view.Grid().Width()) + " x " + std::to_string(view.Grid().Height()) +
-                                " cells");
+      if (!s) return Bad(message, NotASelection(name, value, view.Grid()));
       params.selection_only = true;
       params.selection = *s;
     }

@@ -101,6 +101,10 @@ std::span<const FilterInfo> FilterTable();
 // decimals) in hundredths; a selection "X0,Y0,X1,Y1" of cells inside `grid`.
 std::optional<int64_t> ParseReading(std::string_view text);
 std::optional<SelectionRect> ParseSelection(std::string_view text, const DataGrid& grid);
+// The option `name` (X0,Y0,X1,Y1) of `args` into `selection`, which keeps its value when the option
+// is not given; false with the message when it is given and does not lie inside `grid`.
+bool TakeSelectionArg(const FilterArgs& args, const DataGrid& grid, SelectionRect& selection, std::string& message,
+                      std::string_view name = "--select");
 const FilterInfo* FindFilter(FilterId id);
 const FilterInfo* FindFilterByCliName(std::string_view name);
 
