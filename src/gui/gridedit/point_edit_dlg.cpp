@@ -1,0 +1,91 @@
+#include "gui/gridedit/point_edit_dlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "gui/app/dialogs/dialog_parts.h"
+#include "gui/gridedit/value_edit_box.h"
+
+namespace tervalon::gui {
+
+CPointEditDlg::CPointEditDlg(int x, int y, const DataPoint& point, int decimals, const ValueEditRange& range,
+                             PointEditMode mode, QWidget* parent)
+    : QDialog(parent),
+      position_(new QLabel(QStringLiteral("Point At:   X: %1      Y: %2").arg(x + 1).arg(y + 1), this)),
+      data_(new CValueEditBox(decimals, range, this)),
+      invalid_(new QCheckBox("&Invalid", this)),
+      fill_count_(MakeNumberField("fill_count", 0, std::numeric_limits<int>::max(), 0, this)),
+      invalid_values_(new QPushButton("In&valid Values", this)) {
+  setWindowTitle("Data Edit");
+  data_->setObjectName("data");
+  invalid_->setObjectName("invalid");
+  invalid_values_->setObjectName("invalid_values");
+  invalid_values_->setAutoDefault(false);
+  data_->SetValue(point.state == kCellValid ? point.value : 0);
+  invalid_->setChecked(point.state == kCellInvalid);
+
+  auto* form = new QFormLayout;
+  form->addRow(position_);
+  form->addRow(MakeLabel("&Data:", data_, this), data_);
+  form->addRow(invalid_);
+  auto* fill_row = new QHBoxLayout;
+  fill_row->addWidget(fill_count_);
+  fill_row->addWidget(invalid_values_);
+  form->addRow(MakeLabel("&Fill with", fill_count_, this), fill_row);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(MakeDialogButtons(this));
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  const bool keyboard = mode == PointEditMode::kKeyboardEntry;
+  fill_count_->setEnabled(keyboard);
+  if (!keyboard) invalid_values_->setEnabled(false);
+  connect(invalid_, &QCheckBox::toggled, this, &CPointEditDlg::UpdateEnabling);
+  if (keyboard) connect(fill_count_, &QSpinBox::valueChanged, this, &CPointEditDlg::UpdateEnabling);
+  connect(invalid_values_, &QPushButton::clicked, this, &CPointEditDlg::OnInvalidValues);
+  UpdateEnabling();
+  data_->setFocus(Qt::OtherFocusReason);
+}
+
+void CPointEditDlg::SetFirstInput(const QString& text) {
+  if (invalid_->isChecked()) invalid_->setChecked(false);  // typing a reading means the cell has one
+  data_->setText(text);
+  data_->deselect();
+  data_->setCursorPosition(static_cast<int>(data_->text().size()));
+}
+
+void CPointEditDlg::SetFillCount(int count) {
+  fill_count_->setValue(count);
+}
+
+int CPointEditDlg::FillCount() const {
+  return fill_count_->value();
+}
+
+DataPoint CPointEditDlg::Result() const {
+  DataPoint point;
+  point.value = data_->Value();
+  point.state = invalid_->isChecked() ? kCellInvalid : kCellValid;
+  return point;
+}
+
+void CPointEditDlg::UpdateEnabling() {
+  data_->setEnabled(!invalid_->isChecked());
+  if (fill_count_->isEnabled()) invalid_values_->setEnabled(fill_count_->value() > 0);
+}
+
+void CPointEditDlg::OnInvalidValues() {
+  if (fill_count_->value() <= 0) return;
+  fill_requested_ = true;
+  accept();
+}
+
+}  // namespace tervalon::gui
