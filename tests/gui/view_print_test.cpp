@@ -309,12 +309,22 @@ TEST_F(ViewPrintTest, InformationTextKeepsItsSizeInPrintUnits) {
     const int y0 = static_cast<int>(info.texts[0].y * plan.dots_per_unit_y);
     const int y1 = static_cast<int>(info.texts[1].y * plan.dots_per_unit_y);
     const int x0 = static_cast<int>(info.texts[0].x * plan.dots_per_unit_x);
+    // The first run of inked rows from the line's top is its text; the next line's text may start
+    // just below its box top (how far depends on the face the system offers for "Arial").
+    auto inked = [&](int y) {
+      for (int x = x0; x < x0 + 250; ++x) {
+        if (qGray(image.pixel(x, y)) < 128) return true;
+      }
+      return false;
+    };
     int top = -1, bottom = -1;
     for (int y = y0; y < y1 + 10; ++y) {
-      bool ink = false;
-      for (int x = x0; x < x0 + 250 && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
-      if (ink && top < 0) top = y;
-      if (ink) bottom = y;
+      if (inked(y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      } else if (top >= 0) {
+        break;
+      }
     }
     EXPECT_LT(bottom, y1) << static_cast<int>(scale);
     ASSERT_GE(top, 0) << static_cast<int>(scale);
