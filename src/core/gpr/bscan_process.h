@@ -50,9 +50,10 @@ struct BScanDataSets {
   bool raw_range_built = false;
 
   const BScanDataSet& Set(int process_type) const { return sets[process_type]; }
-  // True when the set of that type is built for this profile.
+  // True when the set of that type is built for this profile (its trace count).
   bool IsBuilt(int process_type, const GPRBScan& bscan) const {
-    return sets[process_type].built_for != 0 && sets[process_type].built_for == bscan.ascan_count;
+    return sets[process_type].built_for != 0 &&
+           static_cast<size_t>(sets[process_type].built_for) == bscan.traces.size();
   }
   void Clear() { *this = BScanDataSets(); }
 };
