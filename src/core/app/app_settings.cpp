@@ -22,6 +22,7 @@ constexpr IntKey kSettingsKeys[] = {
     {"DefaultMachine", &OptionsBlock::default_instrument, -1},
     {"DataDP", &OptionsBlock::data_dp, 1},
     {"InvalidTrans", &OptionsBlock::invalid_trans, 0},
+    {"ConfirmSheetEdits", &OptionsBlock::confirm_sheet_edits, 1},
 };
 
 struct MachineKey {

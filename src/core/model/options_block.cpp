@@ -33,6 +33,7 @@ void OptionsBlock::CopyFrom(const OptionsBlock& o) {
   scale_mm = o.scale_mm;
   dist_tick = o.dist_tick;
   dist_tick_value = o.dist_tick_value;
+  confirm_sheet_edits = o.confirm_sheet_edits;
   directory = o.directory;
   default_display.cell_size = o.default_display.cell_size;
   default_instrument = o.default_instrument;

@@ -48,6 +48,8 @@ class OptionsBlock {
   int32_t scale_mm = 1;
   int32_t dist_tick = 0;
   int32_t dist_tick_value = 0;
+  // The spreadsheet has no undo: ask before an edit of several cells (settings only, not projects).
+  int32_t confirm_sheet_edits = 1;
   std::filesystem::path directory;  // application: default data directory; project: project directory
   DisplaySettings default_display;
   int32_t default_instrument = -1;
