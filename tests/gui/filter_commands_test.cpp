@@ -418,7 +418,7 @@ TEST_F(FilterDemoTest, DestripeOfTheSelectionChangesOnlyTheSelectedReadings) {
   });
   Act("Destripe")->trigger();
   EXPECT_TRUE(selection_chosen);
-  EXPECT_EQ(doc->History().Lines(), std::vector<std::string>{"Destripe: Horizontal Affecting: Selection"});
+  EXPECT_EQ(doc->History().Lines(), std::vector<std::string>{"Destripe: Horizontal Affecting: Selection  X=101-260  Y=5-22"});
   int changed_inside = 0, changed_outside = 0;
   for (int y = 0; y < before.Height(); ++y)
     for (int x = 0; x < before.Width(); ++x) {

@@ -128,7 +128,7 @@ TEST_F(DestaggerCommandTest, DestaggerTheZigZagViewAsTheCoreDoesAndUndoIt) {
   Act("Destagger")->trigger();
   EXPECT_FALSE(ok_at_centre);
   EXPECT_EQ(CellsOf(doc->Grid()), CellsOf(expected.Grid()));
-  EXPECT_EQ(doc->History().Lines().back(), "Destagger: All Data   Moved: -2   Sensors: 1");
+  EXPECT_EQ(doc->History().Lines().back(), "Destagger: All Data   Moved: -2   Sensors: 1   Lines: Horizontal");
   Act("Undo")->trigger();
   EXPECT_EQ(CellsOf(doc->Grid()), CellsOf(before));
 }

@@ -6,6 +6,8 @@
 
 #include "core/display/main_view_model.h"
 #include "core/display/view_layout.h"
+#include "core/filters/filter_table.h"
+#include "core/filters/filter_text.h"
 #include "core/filters/grid_area.h"
 #include "core/model/numbers.h"
 
@@ -39,10 +41,16 @@ bool ClipRangeValid(const ClipParams& params) {
 
 std::string ClipHistoryLine(const ClipParams& params, int decimals) {
   decimals = std::clamp(decimals, 0, 2);
-  return std::string("Data Clip: ") + (params.selection_only ? "Selection Only" : "All Data") +
-         "   Effect: " + (params.effect == ClipEffect::kInvalid ? "Clipped Values Invalid" : "Clip To Max/Min") +
-         "   From: " + FormatFixed(params.from / 100.0, decimals) +
-         "   To: " + FormatFixed(params.to / 100.0, decimals);
+  const std::string from = FormatFixed(params.from / 100.0, decimals), to = FormatFixed(params.to / 100.0, decimals);
+  std::string line = std::string("Data Clip: ") + (params.selection_only ? "Selection Only" : "All Data") +
+                     "   Effect: " + (params.effect == ClipEffect::kInvalid ? "Clipped Values Invalid" : "Clip To Max/Min") +
+                     "   From: " + from + "   To: " + to;
+  // What the line needs to be replayed follows: the selection's cells, and the exact bounds when
+  // fewer decimals than two hide some of their hundredths.
+  if (params.selection_only) line += "   " + SelectionFields(params.selection, "   ");
+  if (ParseReading(from) != std::optional<int64_t>(params.from) || ParseReading(to) != std::optional<int64_t>(params.to))
+    line += "   Exact: " + FormatHundredths(params.from) + " to " + FormatHundredths(params.to);
+  return line;
 }
 
 std::string ClippedMessage(int64_t count) {
@@ -148,11 +156,8 @@ ModifyOperation ResolveModify(ModifyChoice choice, int32_t value, int32_t select
 }
 
 std::string ModifyHistoryLine(const ModifyOperation& op, const SelectionRect& selection) {
-  const int x0 = std::min(selection.left, selection.right), x1 = std::max(selection.left, selection.right);
-  const int y0 = std::min(selection.top, selection.bottom), y1 = std::max(selection.top, selection.bottom);
-  return std::string(ModifyChoiceText(op.op)) + ":  Value=" + FormatHundredths(op.value) +
-         "  X=" + std::to_string(x0 + 1) + "-" + std::to_string(x1 + 1) + "  Y=" + std::to_string(y0 + 1) + "-" +
-         std::to_string(y1 + 1);
+  return std::string(ModifyChoiceText(op.op)) + ":  Value=" + FormatHundredths(op.value) + "  " +
+         SelectionFields(selection, "  ");
 }
 
 int32_t ModifiedReading(int32_t v, const ModifyOperation& op) {

@@ -1,9 +1,11 @@
 #include "core/filters/despike.h"
 
 #include "core/display/main_view_model.h"
+#include "core/filters/filter_table.h"
 #include "core/filters/filter_text.h"
 #include "core/model/data_grid.h"
 #include "core/model/display_settings.h"
+#include "core/model/numbers.h"
 
 namespace tervalon {
 
@@ -24,8 +26,13 @@ int32_t DespikeDefaultThreshold(const DisplaySettingsFields& settings) {
 }
 
 std::string DespikeHistoryLine(const DespikeParams& params) {
-  return "Despike:  Threshold=" + FormatFixed1(params.threshold / 100.0) +
-         "  Action=" + std::string(DespikeActionName(params.action));
+  const std::string shown = FormatFixed1(params.threshold / 100.0);
+  std::string line = "Despike:  Threshold=" + shown + "  Action=" + std::string(DespikeActionName(params.action));
+  // One decimal loses the hundredths: then the threshold follows exactly, so the line can be
+  // replayed. A threshold that one decimal shows exactly writes the line as it always was.
+  if (ParseReading(shown) != std::optional<int64_t>(params.threshold))
+    line += "  Exact Threshold=" + FormatHundredths(params.threshold);
+  return line;
 }
 
 namespace {

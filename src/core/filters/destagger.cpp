@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/display/main_view_model.h"
+#include "core/filters/filter_text.h"
 #include "core/filters/filter_worker.h"
 #include "core/filters/grid_area.h"
 #include "core/model/data_grid.h"
@@ -16,9 +17,14 @@
 namespace tervalon {
 
 std::string DestaggerHistoryLine(const DestaggerParams& params) {
-  return std::string("Destagger: ") + (params.selection_only ? "Selection Only" : "All Data") +
-         "   Moved: " + std::to_string(kDestaggerSliderCentre - params.slider) +
-         "   Sensors: " + std::to_string(params.sensors + 1);
+  // The lines (and the cells of a selection) follow the original fields, so the line can be
+  // replayed; a line without them leaves the lines to the dialog's choice for the view.
+  std::string line = std::string("Destagger: ") + (params.selection_only ? "Selection Only" : "All Data") +
+                     "   Moved: " + std::to_string(kDestaggerSliderCentre - params.slider) +
+                     "   Sensors: " + std::to_string(params.sensors + 1) +
+                     "   Lines: " + (params.lines == DestaggerLines::kVertical ? "Vertical" : "Horizontal");
+  if (params.selection_only) line += "   " + SelectionFields(params.selection, "   ");
+  return line;
 }
 
 bool SelectionOnGridLines(const SelectionRect& selection, const DisplaySettingsFields& settings) {
@@ -77,7 +83,7 @@ inline void ShiftLine(DataPoint* first, ptrdiff_t step, int n, int c) {
 template <class F>
 void InParts(int first, int last, int align, int64_t cells, F&& f) {
   const int lines = last - first + 1;
-  int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  int threads = FilterThreads();
   if (cells < kParallelCells) threads = 1;
   threads = std::min(threads, std::max(1, lines / std::max(align, 16)));
   if (threads <= 1) {

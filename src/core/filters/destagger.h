@@ -34,7 +34,8 @@ struct DestaggerParams {
   SelectionRect selection;              // used when selection_only
 };
 
-// "Destagger: All Data   Moved: -2   Sensors: 1"
+// "Destagger: All Data   Moved: -2   Sensors: 1   Lines: Horizontal", a selection's cells after
+// it ("   X=1-10   Y=6-6").
 std::string DestaggerHistoryLine(const DestaggerParams& params);
 
 // How the dialog opens for this view and selection.

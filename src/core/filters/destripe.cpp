@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/display/main_view_model.h"
+#include "core/filters/filter_text.h"
 #include "core/filters/filter_worker.h"
 #include "core/model/data_grid.h"
 #include "core/model/display_settings.h"
@@ -139,10 +140,30 @@ int SensorDirectionPeriod(const DataOrder& order) {
   return std::max<int>(order.sensors, 1) * (order.bi_directional ? 2 : 1);
 }
 
+std::string_view DestripeMethodName(DestripeMethod method) {
+  switch (method) {
+    case DestripeMethod::kZeroMeanLine:
+      return "Zero Mean Line";
+    case DestripeMethod::kGridPerSensor:
+      return "Grid Per Sensor Direction";
+    case DestripeMethod::kImagePerSensor:
+      return "Image Per Sensor Direction";
+    case DestripeMethod::kMultiZeroMean:
+    default:
+      return "Multi Zero Mean Line";
+  }
+}
+
 std::string DestripeHistoryLine(const DestripeParams& params) {
-  return std::string("Destripe: ") +
-         (params.orientation == DestripeOrientation::kHorizontal ? "Horizontal" : "Vertical") +
-         " Affecting: " + (params.selection_only ? "Selection" : "Everything");
+  std::string line = std::string("Destripe: ") +
+                     (params.orientation == DestripeOrientation::kHorizontal ? "Horizontal" : "Vertical") +
+                     " Affecting: " + (params.selection_only ? "Selection" : "Everything");
+  // The cells and any method but the dialog's first choice follow, so the line can be replayed;
+  // a line without a method used Multi Zero Mean Line.
+  if (params.selection_only) line += "  " + SelectionFields(params.selection, "  ");
+  if (params.method != DestripeMethod::kMultiZeroMean)
+    line += "  Method: " + std::string(DestripeMethodName(params.method));
+  return line;
 }
 
 DestripeDialogStart DestripeDialogDefaults(const MainViewModel& view, const DestripeAnalysis& analysis,

@@ -74,7 +74,10 @@ struct DestripeParams {
   int32_t passes = 2;           // method 3 only (at least 1, at most kMaxDestripePasses)
 };
 
-// "Destripe: Horizontal Affecting: Everything"
+// The dialog's name of a method without its '&' ("Zero Mean Line").
+std::string_view DestripeMethodName(DestripeMethod method);
+// "Destripe: Horizontal Affecting: Everything"; "Affecting: Selection" is followed by the cells
+// ("  X=1-10  Y=6-6") and a method other than Multi Zero Mean Line by "  Method: Zero Mean Line".
 std::string DestripeHistoryLine(const DestripeParams& params);
 
 // How the "Destripe" dialog opens after the analysis: Multi Zero Mean Line chosen, the

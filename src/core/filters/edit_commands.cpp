@@ -27,10 +27,12 @@ const FilterOption kClipOptions[5] = {
      "setting); default 2"},
 };
 
-const FilterOption kModifyOptions[4] = {
+const FilterOption kModifyOptions[6] = {
     {"--select", "X0,Y0,X1,Y1", "the rectangle of cells to change (required)"},
     {"--add", "V", "add V (data units; negative subtracts)"},
+    {"--subtract", "V", "subtract V (data units)"},
     {"--multiply", "F", "multiply by the factor F (at most two decimals), truncated toward zero"},
+    {"--divide", "F", "divide by the factor F (at most two decimals), truncated toward zero; 0 changes nothing"},
     {"--mean", "V", "move the mean of the rectangle's valid readings to V (\"Add/Sub Average\")"},
 };
 
@@ -136,18 +138,22 @@ FilterCommandResult ModifyCommand(MainViewModel& view, const FilterArgs& args, c
     ModifyChoice c;
     if (name == "--add") {
       c = ModifyChoice::kAdd;
+    } else if (name == "--subtract") {
+      c = ModifyChoice::kSubtract;
     } else if (name == "--multiply") {
       c = ModifyChoice::kMultiply;
+    } else if (name == "--divide") {
+      c = ModifyChoice::kDivide;
     } else if (name == "--mean") {
       c = ModifyChoice::kAddSubAverage;
     } else {
       continue;
     }
-    if (choice) return Bad(message, "give one of --add, --multiply and --mean");
+    if (choice) return Bad(message, "give one of --add, --subtract, --multiply, --divide and --mean");
     choice = c;
     if (!ReadingArg(name, text, range, value, message)) return FilterCommandResult::kBadOption;
   }
-  if (!choice) return Bad(message, "one of --add, --multiply and --mean is required");
+  if (!choice) return Bad(message, "one of --add, --subtract, --multiply, --divide and --mean is required");
   // A negative amount to add is a subtraction, as the dialog's "Subtract" would write it.
   if (*choice == ModifyChoice::kAdd && value < 0) {
     choice = ModifyChoice::kSubtract;

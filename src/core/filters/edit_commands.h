@@ -7,7 +7,7 @@
 namespace tervalon {
 
 extern const FilterOption kClipOptions[5];
-extern const FilterOption kModifyOptions[4];
+extern const FilterOption kModifyOptions[6];
 extern const FilterOption kFlipOptions[3];
 extern const FilterOption kRotateOptions[3];
 extern const FilterOption kCutOptions[1];

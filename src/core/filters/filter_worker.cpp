@@ -17,12 +17,30 @@ namespace tervalon {
 
 namespace {
 
+thread_local int budget = 0;  // 0: no budget
+
+}  // namespace
+
+int FilterThreads() {
+  const int machine = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+  return budget > 0 ? std::min(machine, budget) : machine;
+}
+
+FilterThreadBudget::FilterThreadBudget(int threads) : previous_(budget) {
+  budget = std::max(threads, 1);
+}
+
+FilterThreadBudget::~FilterThreadBudget() {
+  budget = previous_;
+}
+
+namespace {
+
 ColumnSplit Resolve(const ColumnSplit& split, int width, int height) {
   ColumnSplit s = split;
   const int64_t cells = int64_t{width} * height;
   if (s.threads <= 0) {
-    const unsigned hw = std::thread::hardware_concurrency();
-    s.threads = cells < kParallelCells ? 1 : static_cast<int>(std::clamp<unsigned>(hw, 1, 8));
+    s.threads = cells < kParallelCells ? 1 : FilterThreads();
   }
   // Strips of a few hundred columns: narrower ones cost more than the rows they share (each row
   // of a strip is a short run in a new page), and at least two strips per thread balance the load.

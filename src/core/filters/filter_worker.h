@@ -25,6 +25,22 @@ struct ColumnSplit {
   int strip_columns = 0;
 };
 
+// The threads a filter may share its work out over: as many as the machine has, at most 8, and no
+// more than the budget of a FilterThreadBudget alive on the calling thread.
+int FilterThreads();
+// Holds the filters run on this thread to `threads` (at least 1) while it lives, so that several
+// views filtered at once do not each take every core.
+class FilterThreadBudget {
+ public:
+  explicit FilterThreadBudget(int threads);
+  ~FilterThreadBudget();
+  FilterThreadBudget(const FilterThreadBudget&) = delete;
+  FilterThreadBudget& operator=(const FilterThreadBudget&) = delete;
+
+ private:
+  int previous_;
+};
+
 // Runs body(x0, x1) for strips [x0, x1) covering 0 .. width - 1, each strip exactly once. After
 // each strip the stop check runs (when `progress` is given): percent = (columns done - 1) /
 // width x `scale`, so that a grid walked column by column shows exactly x / width x scale after
@@ -44,6 +60,9 @@ inline constexpr std::string_view kResampleBackButton =
     "Resample the data back to its original vertical and horizontal readings per metre";
 // Whether the question is asked: the adjusted readings per unit differ along x and y.
 bool NeedsFilterQuestion(const DataGrid& grid);
+// What Remove Geology's and Sharpen's history lines end with when the question was answered
+// "Leave the data in its resolved state": a line without it resampled back (the cancel key's answer).
+inline constexpr const char* kLeaveResolvedField = "  Leave Resolved";
 
 // The cells per grid below which a filter runs column by column on one thread.
 inline constexpr int64_t kParallelCells = 1 << 16;

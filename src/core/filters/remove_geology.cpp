@@ -95,8 +95,8 @@ int ClampRadius(int radius) {
 
 }  // namespace
 
-std::string GeologyHistoryLine(int radius) {
-  return "Remove Geology:  Sample Radius=" + std::to_string(radius);
+std::string GeologyHistoryLine(int radius, bool leave_resolved) {
+  return "Remove Geology:  Sample Radius=" + std::to_string(radius) + (leave_resolved ? kLeaveResolvedField : "");
 }
 
 void RemoveGeologyColumns(const DataGrid& input, DataGrid& result, int radius, int32_t mean, int x0, int x1) {
@@ -178,7 +178,7 @@ FilterOutcome RunRemoveGeology(MainViewModel& view, const GeologyParams& params,
   const int radius = ClampRadius(params.radius);
   int32_t mean = 0;
   WorkerFilter filter;
-  filter.history_line = GeologyHistoryLine(radius);
+  filter.history_line = GeologyHistoryLine(radius, params.leave_resolved && NeedsFilterQuestion(view.Grid()));
   filter.square_readings = true;
   filter.leave_resolved = params.leave_resolved;
   filter.prepare = [&mean](const DataGrid& input, FilterProgress& p) {

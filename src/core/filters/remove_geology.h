@@ -30,8 +30,9 @@ struct GeologyParams {
   bool leave_resolved = false;         // keep resolved readings (only when the readings are not square)
 };
 
-// "Remove Geology:  Sample Radius=3"
-std::string GeologyHistoryLine(int radius);
+// "Remove Geology:  Sample Radius=3", followed by kLeaveResolvedField when the readings were not
+// square and were left resolved (a line without it resampled them back).
+std::string GeologyHistoryLine(int radius, bool leave_resolved = false);
 
 // The result's columns [x0, x1): valid v -> v + mean - D (32-bit, wrapping as a 32-bit machine
 // would), other cells value 0 with their state.

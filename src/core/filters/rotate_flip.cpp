@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/display/main_view_model.h"
+#include "core/filters/filter_worker.h"
 #include "core/filters/grid_area.h"
 #include "core/model/data_grid.h"
 #include "core/model/display_settings.h"
@@ -118,7 +119,7 @@ bool TransformArea(const DataGrid& grid, int x0, int y0, int w, int h, GeometryO
       };
       const int threads = int64_t{w} * h < (int64_t{1} << 18)
                               ? 1
-                              : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+                              : FilterThreads();
       const int per = (w + threads - 1) / threads;
       {
         std::vector<std::jthread> workers;

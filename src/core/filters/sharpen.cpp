@@ -41,8 +41,12 @@ int32_t TypedSharpenAngle(std::string_view text) {
 
 std::string SharpenHistoryLine(const SharpenParams& params) {
   std::string line = "Sharpen:  Effect=" + std::to_string(params.effect);
-  if (params.directed) return line + "  Action=Directed  Offset=" + std::to_string(params.angle) + " Deg";
-  return line + "  Action=Normal";
+  if (params.directed)
+    line += "  Action=Directed  Offset=" + std::to_string(params.angle) + " Deg";
+  else
+    line += "  Action=Normal";
+  if (params.leave_resolved) line += kLeaveResolvedField;
+  return line;
 }
 
 namespace {
@@ -154,9 +158,11 @@ FilterOutcome RunSharpen(MainViewModel& view, const SharpenParams& params, Filte
   p.effect = std::clamp(p.effect, 0, kMaxSharpenEffect);
   const SharpenKernel kernel = SharpenKernelOf(p.directed, p.angle);
   WorkerFilter filter;
-  filter.history_line = SharpenHistoryLine(p);
   filter.square_readings = true;
   filter.leave_resolved = p.leave_resolved;
+  // The answer is only written where the question was asked.
+  p.leave_resolved = p.leave_resolved && NeedsFilterQuestion(view.Grid());
+  filter.history_line = SharpenHistoryLine(p);
   filter.columns = [kernel, effect = p.effect](const DataGrid& input, DataGrid& result, int x0, int x1) {
     SharpenColumns(input, result, kernel, effect, x0, x1);
   };

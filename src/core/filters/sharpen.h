@@ -38,7 +38,8 @@ SharpenKernel SharpenKernelOf(bool directed, int32_t angle);
 // The angle a typed text stands for: its integer value, but at most 89 (0 for no number).
 int32_t TypedSharpenAngle(std::string_view text);
 
-// "Sharpen:  Effect=3  Action=Normal" or "Sharpen:  Effect=3  Action=Directed  Offset=30 Deg"
+// "Sharpen:  Effect=3  Action=Normal" or "Sharpen:  Effect=3  Action=Directed  Offset=30 Deg",
+// followed by kLeaveResolvedField when leave_resolved is set.
 std::string SharpenHistoryLine(const SharpenParams& params);
 
 // The result's columns [x0, x1). The neighbours are summed row by row from the top left (dy = -1,

@@ -104,7 +104,7 @@ TEST_F(CliFilterTest, DespikeGeologyAndDestripeMatchTheCoreFunctions) {
   Open(Mag(), done);
   EXPECT_EQ(done.History().Lines(), (std::vector<std::string>{"Despike:  Threshold=2.5  Action=Moose",
                                                               "Destripe: Horizontal Affecting: Everything",
-                                                              "Destripe: Vertical Affecting: Selection"}));
+                                                              "Destripe: Vertical Affecting: Selection  X=3-31  Y=6-39  Method: Grid Per Sensor Direction"}));
 }
 
 // A view whose display grid has a negative offset and narrow squares, and whose bounds make the

@@ -43,7 +43,7 @@ TEST(Clip, ToMaxMinSetsTheNearerBoundInTheSelectionOnly) {
   p.selection = SpanOf(0, 1, 2, 1);
   EXPECT_EQ(RunClip(view, p, 1), 2);
   EXPECT_EQ(CellsOf(view.Grid()), CellsOf(Rows({{"-50", "20", "900"}, {"0", "20", "100"}})));
-  EXPECT_EQ(view.History().Lines().back(), "Data Clip: Selection Only   Effect: Clip To Max/Min   From: 0.0   To: 1.0");
+  EXPECT_EQ(view.History().Lines().back(), "Data Clip: Selection Only   Effect: Clip To Max/Min   From: 0.0   To: 1.0   X=1-3   Y=2-2");
 }
 
 TEST(Clip, NothingOutsideLeavesOneUndoStepThatChangesNothing) {
@@ -81,8 +81,9 @@ TEST(Clip, HistoryShowsTheApplicationsDecimals) {
     const char* line;
   } cases[] = {
       {2, "Data Clip: All Data   Effect: Clip To Max/Min   From: 1.23   To: 4.56"},
-      {1, "Data Clip: All Data   Effect: Clip To Max/Min   From: 1.2   To: 4.6"},
-      {0, "Data Clip: All Data   Effect: Clip To Max/Min   From: 1   To: 5"},
+      // Fewer decimals hide hundredths: the exact bounds follow, so the line can be replayed.
+      {1, "Data Clip: All Data   Effect: Clip To Max/Min   From: 1.2   To: 4.6   Exact: 1.23 to 4.56"},
+      {0, "Data Clip: All Data   Effect: Clip To Max/Min   From: 1   To: 5   Exact: 1.23 to 4.56"},
   };
   for (const auto& c : cases) EXPECT_EQ(ClipHistoryLine(p, c.decimals), c.line) << c.decimals;
 }

@@ -100,9 +100,11 @@ TEST(Despike, HistoryLineIgnoresTheLocale) {
   };
   const Case cases[] = {
       {{250, DespikeAction::kNormal}, "Despike:  Threshold=2.5  Action=Normal"},
-      {{-1234, DespikeAction::kLight}, "Despike:  Threshold=-12.3  Action=Light"},
+      // A threshold one decimal cannot show is followed by its exact value.
+      {{-1234, DespikeAction::kLight}, "Despike:  Threshold=-12.3  Action=Light  Exact Threshold=-12.34"},
       {{0, DespikeAction::kMoose}, "Despike:  Threshold=0.0  Action=Moose"},
-      {{125, DespikeAction::kMoose}, "Despike:  Threshold=1.2  Action=Moose"},  // 1.25 rounds as printf does
+      // 1.25 rounds as printf does
+      {{125, DespikeAction::kMoose}, "Despike:  Threshold=1.2  Action=Moose  Exact Threshold=1.25"},
   };
   for (const Case& c : cases) EXPECT_EQ(DespikeHistoryLine(c.params), c.line);
   DisplaySettings s;

@@ -82,7 +82,7 @@ TEST(Destagger, SliderEightHorizontalOneSensorMovesRowsTwoEachWayAndWritesItsLin
   EXPECT_EQ(RowValues(view.Grid(), 1), (std::vector<int32_t>{102, 103, 104, 105, 105, 105}));
   EXPECT_EQ(RowValues(view.Grid(), 2), (std::vector<int32_t>{200, 200, 200, 201, 202, 203}));
   EXPECT_EQ(RowValues(view.Grid(), 7), (std::vector<int32_t>{702, 703, 704, 705, 705, 705}));
-  EXPECT_EQ(view.History().Lines().back(), "Destagger: All Data   Moved: -2   Sensors: 1");
+  EXPECT_EQ(view.History().Lines().back(), "Destagger: All Data   Moved: -2   Sensors: 1   Lines: Horizontal");
   EXPECT_TRUE(view.CanUndo());
   EXPECT_TRUE(view.Modified());
   ASSERT_TRUE(view.UndoChange());

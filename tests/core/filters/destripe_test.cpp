@@ -242,7 +242,7 @@ TEST(DestripePass, ZeroMeanLinesChangeNothingButStillMakeAStep) {
   s.high_value = 100;
   const Destriped r = RunOn(g, s, DataOrder{}, Params(DestripeOrientation::kHorizontal, DestripeMethod::kZeroMeanLine));
   EXPECT_EQ(CellsOf(r.grid), CellsOf(g));
-  EXPECT_EQ(r.history, (std::vector<std::string>{"Destripe: Horizontal Affecting: Everything"}));
+  EXPECT_EQ(r.history, (std::vector<std::string>{"Destripe: Horizontal Affecting: Everything  Method: Zero Mean Line"}));
   EXPECT_EQ(r.undo_count, 1);
 }
 
@@ -266,7 +266,7 @@ TEST(DestripePass, SelectionOnlyChangesTheSelectedReadings) {
   const Destriped r = RunOn(g, s, DataOrder{}, params);
   // Row 0's mean is 100 over all three readings; only (1, 0) and (2, 0) change.
   EXPECT_EQ(CellsOf(r.grid), CellsOf(Rows({{"0", "0", "100"}, {"50", "50", "50"}})));
-  EXPECT_EQ(r.history, (std::vector<std::string>{"Destripe: Horizontal Affecting: Selection"}));
+  EXPECT_EQ(r.history, (std::vector<std::string>{"Destripe: Horizontal Affecting: Selection  X=2-3  Y=1-1  Method: Zero Mean Line"}));
 }
 
 TEST(DestripePass, LastNarrowerBandIsABandOfItsOwn) {
