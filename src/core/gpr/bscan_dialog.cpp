@@ -87,7 +87,7 @@ int ReleaseHighSlider(const BScanSliderRange& range, int position, int32_t low, 
     high = least;
     return SliderPosition(range, high);
   }
-  return std::clamp(position, 0, kBScanSliderMax);
+  return range.Empty() ? 0 : std::clamp(position, 0, kBScanSliderMax);
 }
 
 int ReleaseLowSlider(const BScanSliderRange& range, int position, int32_t& low, int32_t high) {
@@ -97,7 +97,7 @@ int ReleaseLowSlider(const BScanSliderRange& range, int position, int32_t& low, 
     low = most;
     return SliderPosition(range, low);
   }
-  return std::clamp(position, 0, kBScanSliderMax);
+  return range.Empty() ? 0 : std::clamp(position, 0, kBScanSliderMax);
 }
 
 bool ChangeProcessType(GPRBScanDisplay& display, int channel, int16_t new_type, const BScanDataSets& sets) {

@@ -106,6 +106,8 @@ double Envelope(std::span<const double> x, std::span<double> env) {
     }
     if (!last && next > here) rise = true;
   }
+  // After the last peak (everywhere without one) the envelope is 0.
+  std::fill(env.begin() + (largest == kStartMax ? 0 : p + 1), env.end(), 0.0);
   return largest;
 }
 
