@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
+#include "cli/cli_grid_fill.h"
 #include "core/model/data_grid.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/read_error.h"
@@ -226,7 +227,8 @@ int Walk(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
-  return RunSubcommands("grid", args, out, err, kGroupHelp, {{"show", kShowHelp, Show}, {"walk", kWalkHelp, Walk}});
+  return RunSubcommands("grid", args, out, err, kGroupHelp,
+                        {{"show", kShowHelp, Show}, {"walk", kWalkHelp, Walk}, {"fill", kGridFillHelp, GridFill}});
 }
 
 const CliCommand kGridCommand("grid", "show a geophysics data file (.srd); print a walk in data order", Run);
