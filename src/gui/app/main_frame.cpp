@@ -99,6 +99,7 @@ void CMainFrame::CreateActions() {
   act_.new_preview = AddAction("Data Preview File", {}, &CMainFrame::OnNewPreview);
   act_.new_view = AddAction("View File", {}, &CMainFrame::OnNewView);
   act_.new_map = AddAction("Map File", {}, &CMainFrame::OnNewMap);
+  act_.new_import = AddAction("Import File", {}, &CMainFrame::OnNewImport);
   act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
   act_.save = AddAction("&Save", QKeySequence("Ctrl+S"), &CMainFrame::OnSave);
   act_.save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -137,6 +138,7 @@ void CMainFrame::CreateMenus() {
   new_menu->addAction(act_.new_preview);
   new_menu->addAction(act_.new_view);
   new_menu->addAction(act_.new_map);
+  new_menu->addAction(act_.new_import);
   file->addAction(act_.open);
   file->addAction(act_.save);
   file->addSeparator();
@@ -322,6 +324,7 @@ void CMainFrame::UpdateCommands() {
   act_.new_preview->setEnabled(open);
   act_.new_view->setEnabled(open);
   act_.new_map->setEnabled(open);
+  act_.new_import->setEnabled(open);
   CChildFrame* active = ActiveChild();
   for (CCommandSet* set : command_sets_) set->Update(active);
   // A shared menu shows while any of its commands does.
@@ -444,6 +447,10 @@ void CMainFrame::OnNewView() {
 
 void CMainFrame::OnNewMap() {
   NewDocumentFrom(kMap, {});
+}
+
+void CMainFrame::OnNewImport() {
+  NewDocumentFrom(kImport, {});
 }
 
 void CMainFrame::NewDocumentFrom(int code, const std::string& source) {

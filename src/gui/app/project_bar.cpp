@@ -200,6 +200,9 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   } else if (text == "Main Views") {
     menu->setObjectName("ProjectBar View Section Popup");
     add("New View File", [this] { frame_.Action("View File")->trigger(); });
+  } else if (text == "Imported Data") {
+    menu->setObjectName("ProjectBar Import Section Popup");
+    add("New Import File", [this] { frame_.Action("Import File")->trigger(); });
   } else {
     return nullptr;  // sections whose documents cannot be created here yet, and "Previews" / "GPR B-Scans"
   }

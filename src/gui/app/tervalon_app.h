@@ -75,6 +75,7 @@ class CTervalonApp : public QObject, public DocContext {
   const Clock& AppClock() const override { return clock_ ? *clock_ : system_clock_; }
   void SetClock(const Clock* clock) { clock_ = clock; }
   QWidget* DialogParent() const override;
+  SettingsStore* Settings() const override { return &store_; }
 
  signals:
   void RecentFilesChanged();

@@ -49,23 +49,30 @@ void CreateDataGrids(CMainFrame& frame, const QString& name) {
 
   CSplitPrefixDlg prefix(&frame);
   if (prefix.exec() != QDialog::Accepted) return;
-  // The split reads the file afresh, as it would when run straight after a download.
-  if (!ReadImport(import_entry, data, kSplitReadMessage)) return;
+  SplitImportIntoGrids(project, import_entry, prefix.Prefix(), AppPrompter(), &frame);
+  frame.RebuildTree();
+}
+
+bool SplitImportIntoGrids(ProjectFile& project, const DocList& entry, const std::string& prefix, Prompter& prompter,
+                          QWidget* parent) {
+  // The split reads the file afresh, as it does straight after a download.
+  ImportData data;
+  if (!ReadImportReporting(entry.path, data, nullptr, prompter, kSplitReadMessage, kSplitReadMessage)) return false;
   const SplitOrderPreset preset = SplitOrderPresetFor(data);
   DataOrder order = preset.order;
   if (preset.show_selector) {
-    CDataOrderDlg selector(preset.order, preset.sensors, preset.fixed_pattern, &frame);
-    if (selector.exec() != QDialog::Accepted) return;
+    CDataOrderDlg selector(preset.order, preset.sensors, preset.fixed_pattern, parent);
+    if (selector.exec() != QDialog::Accepted) return false;
     order = selector.Order();
   }
   std::vector<std::string> made;
   ImportFailure failure;
-  if (!RunOrdinarySplit(project, data, prefix.Prefix(), order, made, failure)) {
-    ShowFailure(failure);
-    return;
+  if (!RunOrdinarySplit(project, data, prefix, order, made, failure)) {
+    prompter.Message(failure.message, failure.detail);
+    return false;
   }
-  frame.RebuildTree();
-  AppPrompter().Message(GridsCreatedMessage(static_cast<int>(made.size())));
+  prompter.Message(GridsCreatedMessage(static_cast<int>(made.size())));
+  return true;
 }
 
 void ExportImportText(CMainFrame& frame, const QString& name) {

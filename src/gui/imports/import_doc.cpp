@@ -1,10 +1,16 @@
 #include "gui/imports/import_doc.h"
 
+#include "core/imports/download/download.h"
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "core/model/read_error.h"
 #include "core/platform/prompter.h"
+#include "core/platform/serial_ports.h"
+#include "gui/imports/import_commands.h"
+#include "gui/imports/import_progress_dlg.h"
 #include "gui/imports/import_view.h"
+#include "gui/imports/meter_import_dlg.h"
+#include "gui/model/doc_context.h"
 
 namespace tervalon::gui {
 
@@ -32,7 +38,46 @@ const DocMessages& CImportDoc::Messages() const {
 }
 
 bool CImportDoc::OnNewDocument(const std::string& /*source*/) {
-  return false;
+  ProjectFile& project = Project();
+  if (!project.IsOpen()) return false;
+  CMeterImportDlg dlg(project, DialogParent());
+  if (dlg.exec() != QDialog::Accepted) return false;
+  const MeterImportResult& result = dlg.Result();
+
+  DownloadJob job;
+  job.settings = result.instrument;
+  job.range = ComputeDownloadRange(result.instrument, result.quantity, result.count, result.start);
+  if (!job.range.valid) return false;
+  SetTitle(result.name);
+  SetPathName(project.DocumentPath(result.name, kImport));
+  if (!PrepareDownloadImport(data_, job.settings, job.range)) return false;
+  job.data = &data_;
+  const std::vector<std::string> found = ListSerialDevices();
+  SettingsStore* store = Context() ? Context()->Settings() : nullptr;
+  job.devices = store ? LoadComPortDevices(*store, found) : DefaultComPortDevices(found);
+
+  DownloadState state;
+  if (CImportProgressDlg::Run(DialogParent(), job, state, Prompt()) != DownloadStatus::kFinished) return false;
+  return StoreDownload(result);
+}
+
+bool CImportDoc::StoreDownload(const MeterImportResult& result) {
+  ProjectFile& project = Project();
+  const InstrumentRecord& defaults = project.Options().GridDefaults();
+  project.AddEntry(kImport, Name(), PathName(), {}, static_cast<int16_t>(defaults.default_grid_width),
+                   static_cast<int16_t>(defaults.default_grid_height), 0, 0);
+  if (!OnSaveDocument(PathName())) {
+    project.RemoveEntry(Name());  // no entry without its file
+    return false;
+  }
+  if (result.split) {
+    // The grids are made as "Create Data Grids" makes them; the import stays whatever the split does.
+    if (const DocList* entry = project.FindEntry(Name())) {
+      const DocList import_entry = *entry;
+      SplitImportIntoGrids(project, import_entry, result.prefix, Prompt(), DialogParent());
+    }
+  }
+  return true;
 }
 
 bool CImportDoc::OnOpenDocument(const std::filesystem::path& path) {

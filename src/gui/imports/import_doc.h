@@ -2,13 +2,15 @@
 // An import document (".sim"): readings exactly as an instrument or another program's file
 // delivered them, with the headers that say how they fall into grids. Its window is a short
 // summary; the readings are cut into data grids from the project bar ("Create Data Grids").
+// A new import is downloaded from an instrument ("Meter Import", then "Import Progress").
 
 #include "core/model/import_data.h"
 #include "gui/model/tervalon_doc.h"
 
 namespace tervalon {
 class Prompter;
-}
+struct MeterImportResult;
+}  // namespace tervalon
 
 namespace tervalon::gui {
 
@@ -22,8 +24,11 @@ class CImportDoc : public CTervalonDoc {
  public:
   CImportDoc();
 
-  // New imports come from the instrument download, the EPE importer and the multiplexer split,
-  // each of which writes the file and enters it itself; there is nothing to create here.
+  // "New Import File": asks what to download ("Meter Import"), downloads it behind "Import
+  // Progress" and, once the instrument has sent everything, enters the import in the project,
+  // writes its file and, when asked, splits it into grids. A download that was stopped or failed
+  // leaves no file and no project entry. (The EPE importer and the multiplexer split make their
+  // imports themselves.)
   bool OnNewDocument(const std::string& source) override;
   bool OnOpenDocument(const std::filesystem::path& path) override;
   bool OnSaveDocument(const std::filesystem::path& path) override;
@@ -35,6 +40,9 @@ class CImportDoc : public CTervalonDoc {
   const ImportData& Data() const { return data_; }
 
  private:
+  // Enters the downloaded import, writes it and, when asked, splits it into grids.
+  bool StoreDownload(const MeterImportResult& result);
+
   ImportData data_;
 };
 

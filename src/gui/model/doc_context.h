@@ -15,6 +15,7 @@ class Clock;
 class Prompter;
 class ProjectFile;
 class OptionsBlock;
+class SettingsStore;
 struct ViewClipboard;
 }  // namespace tervalon
 
@@ -39,6 +40,8 @@ class DocContext {
   virtual std::vector<CTervalonDoc*> OpenDocuments() const { return {}; }
   // The window dialogs of a document's creation belong to; null for none.
   virtual QWidget* DialogParent() const = 0;
+  // The user's settings (the serial ports' devices live there); null for none.
+  virtual SettingsStore* Settings() const { return nullptr; }
 };
 
 }  // namespace tervalon::gui

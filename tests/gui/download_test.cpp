@@ -1,0 +1,382 @@
+// "New Import File" from the menu to the saved import: the Meter Import dialog answered through
+// its widgets, the download from a fake instrument on a pseudo-terminal behind Import Progress,
+// the project entry and file, "Split Into Grids Now", "Stop" while the worker waits for bytes,
+// and lines that fail.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/imports/download/download.h"
+#include "core/imports/download/instrument_decoder.h"
+#include "core/model/doc_types.h"
+#include "core/model/geo_data_file.h"
+#include "core/model/import_data.h"
+#include "core/model/project_file.h"
+#include "core/platform/serial_ports.h"
+#include "fake_instrument_lib.h"
+#include "gui/app/dialogs/name_edit.h"
+#include "gui/app/doc_template.h"
+#include "gui/app/project_bar.h"
+#include "gui/imports/import_doc.h"
+#include "gui/imports/import_progress_dlg.h"
+#include "gui/imports/meter_import_dlg.h"
+#include "support/gui_fixture.h"
+
+namespace tervalon::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::GuiTest;
+using test::OnNext;
+
+QPushButton* Ok(QDialog& dlg) {
+  return dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+void Retype(QLineEdit* field, const QString& text) {
+  field->selectAll();
+  QTest::keyClicks(field, text);
+}
+
+// What the test enters in "Meter Import".
+struct Answer {
+  std::string name = "dump";
+  int hardware = kRm15;
+  int port = 1;
+  const char* quantity = "grids";
+  QString count = "1";
+  QString start = "1";
+  // Along metres, readings per metre, across metres, lines per metre (Grids with editable settings).
+  QStringList grid = {"2", "1", "2", "1"};
+  std::string prefix;  // ticks "Split Into Grids Now" when set
+};
+
+void Fill(CMeterImportDlg& d, const Answer& a) {
+  QTest::keyClicks(d.findChild<CNameEdit*>("name"), QString::fromStdString(a.name));
+  d.findChild<QComboBox*>("hardware")->setCurrentIndex(a.hardware);
+  d.findChild<QComboBox*>("comPort")->setCurrentIndex(a.port - 1);
+  d.findChild<QRadioButton*>(a.quantity)->click();
+  if (QString(a.quantity) == "grids") {
+    Retype(d.findChild<QLineEdit*>("gridQuantity"), a.count);
+    Retype(d.findChild<QLineEdit*>("gridStart"), a.start);
+  } else if (QString(a.quantity) == "readings") {
+    Retype(d.findChild<QLineEdit*>("readingQuantity"), a.count);
+    Retype(d.findChild<QLineEdit*>("readingStart"), a.start);
+  }
+  const char* grid_fields[] = {"metresAlong", "readPerMetre", "metresAcross", "linesPerMetre"};
+  for (int i = 0; i < 4; ++i) {
+    auto* field = d.findChild<QLineEdit*>(grid_fields[i]);
+    if (field->isEnabled()) Retype(field, a.grid.value(i));
+  }
+  if (!a.prefix.empty()) {
+    d.findChild<QCheckBox*>("split")->click();
+    QTest::keyClicks(d.findChild<CNameEdit*>("prefix"), QString::fromStdString(a.prefix));
+  }
+}
+
+class DownloadTest : public GuiTest {
+ protected:
+  // A project "Site" whose grid defaults are 2 x 2 metres at 1 reading per metre, the program
+  // started on it; COM1 is `device`.
+  void StartProject(const std::string& device) {
+    store->SetString(kPortsSection, "COM1", device);
+    ProjectFile maker(prompter);
+    OptionsBlock options;
+    InstrumentRecord& grid = options.instruments[kManualEntry];
+    grid.default_grid_width = 2;
+    grid.default_grid_height = 2;
+    ASSERT_TRUE(maker.NewProject("Site", kProgramVersion, options, DataDir()));
+    ASSERT_TRUE(maker.SaveProject());
+    Start({QString::fromStdString(maker.Path().string())});
+  }
+  // Answers "Meter Import" with `a` once it shows, then runs "File > New > Import File".
+  // `during_progress`, when given, runs on the progress dialog once it shows.
+  void NewImport(const Answer& a, std::function<void(CImportProgressDlg*)> during_progress = {}) {
+    OnNext<CMeterImportDlg>([a](CMeterImportDlg* d) {
+      Fill(*d, a);
+      Ok(*d)->click();
+      EXPECT_FALSE(d->isVisible()) << "Meter Import refused the answer";
+      if (d->isVisible()) d->reject();
+    });
+    if (during_progress) OnNext<CImportProgressDlg>(during_progress);
+    // Nothing may hang the test: a dialog still open after the watchdog's time is closed.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "still open: " << d->windowTitle().toStdString();
+        d->reject();
+      }
+    });
+    watchdog.start(20000);
+    QAction* action = Frame().Action("Import File");
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+  }
+  bool InTree(const QString& text) {
+    return !Frame().ProjectBar()->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+  }
+  fs::path ImportPath(const std::string& name) { return Frame().Project().DocumentPath(name, kImport); }
+  // Nothing of the import `name` is left: no file, no entry, no open document.
+  void ExpectNothingStored(const std::string& name) {
+    EXPECT_FALSE(fs::exists(ImportPath(name)));
+    EXPECT_EQ(Frame().Project().FindEntry(name), nullptr);
+    EXPECT_FALSE(InTree(QString::fromStdString(name)));
+    EXPECT_TRUE(app->TemplateOf(kImport)->Documents().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+};
+
+void ExpectReadings(const ImportData& data, const std::vector<DataPoint>& expected) {
+  ASSERT_EQ(data.ReadingCount(), static_cast<int32_t>(expected.size()));
+  for (int32_t i = 0; i < data.ReadingCount(); ++i) {
+    EXPECT_EQ(data.Reading(i)->value, expected[static_cast<size_t>(i)].value) << i;
+    EXPECT_EQ(data.Reading(i)->state, expected[static_cast<size_t>(i)].state) << i;
+  }
+}
+
+TEST_F(DownloadTest, NewImportFileIsOfferedInTheNewMenuAndTheSectionPopup) {
+  StartProject("/dev/null");
+  QAction* action = Frame().Action("Import File");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->isEnabled());
+  QTreeWidgetItem* section =
+      Frame().ProjectBar()->Tree()->findItems("Imported Data", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(section, nullptr);
+  QMenu* menu = Frame().ProjectBar()->PopupFor(section);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "ProjectBar Import Section Popup");
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "New Import File");
+  // The pop-up reaches the same dialog; Cancel there makes nothing.
+  OnNext<CMeterImportDlg>([](CMeterImportDlg* d) { d->reject(); });
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(app->TemplateOf(kImport)->Documents().empty());
+  ASSERT_TRUE(Frame().Project().IsOpen());
+  Frame().CloseProject();
+  EXPECT_FALSE(Frame().Action("Import File")->isEnabled());
+}
+
+TEST_F(DownloadTest, CompletedDownloadIsSavedEnteredAndOpened) {
+  fake::FakeDumpOptions o;
+  o.type = kRm15;
+  o.grids = 3;
+  fake::FakeInstrument meter(o);
+  ASSERT_TRUE(meter.Open()) << meter.Error();
+  meter.Start();
+  StartProject(meter.SlavePath());
+  Answer a;
+  a.count = "2";
+  a.start = "2";  // grids 2 and 3 of the three sent
+  NewImport(a);
+  ASSERT_TRUE(fs::exists(ImportPath("dump")));
+  const DocList* entry = Frame().Project().FindEntry("dump");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->type, kImport);
+  EXPECT_EQ(entry->parent, "");
+  EXPECT_EQ(entry->grid_width, 2);
+  EXPECT_EQ(entry->grid_height, 2);
+  EXPECT_EQ(entry->read_per_h_unit, 0);
+  EXPECT_TRUE(InTree("dump"));
+
+  ImportData back;
+  ASSERT_TRUE(ReadImportFile(ImportPath("dump"), back, prompter));
+  const std::vector<DataPoint> all = fake::ExpectedReadings(o);
+  ExpectReadings(back, std::vector<DataPoint>(all.begin() + 4, all.end()));
+  ASSERT_EQ(back.HeaderCount(), 2);
+  EXPECT_EQ(back.Header(0)->start_pos, 0);
+  EXPECT_EQ(back.Header(1)->start_pos, 4);
+  EXPECT_EQ(back.InstrumentType(), kRm15);
+
+  auto* doc = qobject_cast<CImportDoc*>(Frame().ActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Name(), "dump");
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DownloadTest, ProgressShowsTheCountAndStopEnabledWhileRunning) {
+  fake::FakeDumpOptions o;
+  o.type = kFab1;
+  o.grids = 1;
+  o.grid_width = 10;
+  o.grid_height = 10;  // 100 readings, the count shown at every tenth
+  fake::FakeInstrument meter(o);
+  ASSERT_TRUE(meter.Open()) << meter.Error();
+  StartProject(meter.SlavePath());
+  Answer a;
+  a.hardware = kFab1;
+  a.grid = {"10", "1", "10", "1"};
+  QString caption, label;
+  bool modal = false, stop_enabled = false;
+  NewImport(a, [&](CImportProgressDlg* d) {
+    caption = d->windowTitle();
+    modal = d->windowModality() == Qt::ApplicationModal;
+    for (QLabel* l : d->findChildren<QLabel*>())
+      if (l != d->CountLabel()) label = l->text();
+    stop_enabled = QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000);
+    EXPECT_EQ(d->StopButton()->text(), "Stop");
+    meter.Start();  // the dump begins once the user has pressed OK, as on the instrument
+  });
+  EXPECT_EQ(caption, "Import Progress");
+  EXPECT_EQ(label, "Readings Imported");
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(stop_enabled);
+  ImportData back;
+  ASSERT_TRUE(ReadImportFile(ImportPath("dump"), back, prompter));
+  ExpectReadings(back, fake::ExpectedReadings(o));
+}
+
+TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
+  fake::FakeDumpOptions o;
+  o.type = kGrad601;
+  o.grids = 2;
+  fake::FakeInstrument meter(o);
+  ASSERT_TRUE(meter.Open()) << meter.Error();
+  meter.Start();
+  StartProject(meter.SlavePath());
+  Answer a;
+  a.hardware = kGrad601;
+  a.quantity = "all";
+  a.prefix = "G";
+  // The Grad601 fixes its traverse pattern: the selector asks only for the corner.
+  OnNext<QDialog>([](QDialog* d) {
+    if (d->windowTitle() == "Data Order Selector") Ok(*d)->click();
+  });
+  prompter.Expect("2 Grids Created");
+  NewImport(a);
+  for (const char* name : {"G1", "G2"}) {
+    const DocList* grid = Frame().Project().FindEntry(name);
+    ASSERT_NE(grid, nullptr) << name;
+    EXPECT_EQ(grid->type, kGeoData);
+    EXPECT_EQ(grid->parent, "dump");
+    GeoDataFile file;
+    ASSERT_EQ(file.Read(Frame().Project().DocumentPath(name, kGeoData)), GeoDataReadResult::Ok) << name;
+    EXPECT_EQ(file.grid.Width(), fake::DumpGridWidth(o));
+    EXPECT_EQ(file.grid.Height(), fake::DumpGridHeight(o));
+    EXPECT_TRUE(InTree(name));
+  }
+  EXPECT_TRUE(fs::exists(ImportPath("dump")));
+}
+
+TEST_F(DownloadTest, StopWhileTheWorkerWaitsForBytesKeepsNothing) {
+  fake::FakeDumpOptions o;
+  fake::FakeInstrument silent(o);  // opened, never played: the worker's read waits for ever
+  ASSERT_TRUE(silent.Open()) << silent.Error();
+  StartProject(silent.SlavePath());
+  bool closed = false;
+  std::chrono::steady_clock::time_point pressed;
+  NewImport(Answer{}, [&](CImportProgressDlg* d) {
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000));
+    QTest::qWait(300);  // the worker is inside its read by now
+    pressed = std::chrono::steady_clock::now();
+    QTest::mouseClick(d->StopButton(), Qt::LeftButton);
+    closed = !d->isVisible();
+  });
+  // The dialog closed at once, and the worker had joined before the download returned.
+  EXPECT_TRUE(closed);
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1500ms);
+  ExpectNothingStored("dump");
+}
+
+TEST_F(DownloadTest, EscapeStopsLikeTheStopButton) {
+  fake::FakeDumpOptions o;
+  fake::FakeInstrument silent(o);
+  ASSERT_TRUE(silent.Open()) << silent.Error();
+  StartProject(silent.SlavePath());
+  NewImport(Answer{}, [](CImportProgressDlg* d) {
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000));
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  ExpectNothingStored("dump");
+}
+
+TEST_F(DownloadTest, StopAfterSomeReadingsKeepsNothingEither) {
+  fake::FakeDumpOptions o;
+  o.type = kRm15;
+  o.grids = 2;
+  fake::FakeInstrument meter(o);
+  ASSERT_TRUE(meter.Open()) << meter.Error();
+  meter.Start();
+  StartProject(meter.SlavePath());
+  Answer a;
+  a.count = "5";  // more grids than the instrument holds: the worker waits after the dump
+  NewImport(a, [&](CImportProgressDlg* d) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meter.Sent() > 0 && d->CountLabel()->text() != ""; }, 3000));
+    meter.Join();
+    QTest::qWait(250);
+    d->StopButton()->click();
+  });
+  ExpectNothingStored("dump");
+}
+
+TEST_F(DownloadTest, ADeviceThatIsNotThereFailsAndKeepsNothing) {
+  StartProject("/nonexistent/ttyUSB9");
+  prompter.Expect(FailureMessage(kCommsPortError, ENOENT));
+  NewImport(Answer{});
+  ExpectNothingStored("dump");
+}
+
+TEST_F(DownloadTest, AnInstrumentUnpluggedBeforeItsFirstReadingFailsAndKeepsNothing) {
+  fake::FakeDumpOptions o;
+  o.unplug_after = 0;
+  fake::FakeInstrument unplugged(o);
+  ASSERT_TRUE(unplugged.Open()) << unplugged.Error();
+  StartProject(unplugged.SlavePath());
+  prompter.Expect(FailureMessage(kCommsPortError, EIO));
+  NewImport(Answer{}, [&](CImportProgressDlg* d) {
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000));
+    QTest::qWait(200);  // the line is open: now the lead comes out
+    unplugged.Start();
+  });
+  ExpectNothingStored("dump");
+}
+
+TEST_F(DownloadTest, AnInstrumentUnpluggedAfterSomeReadingsKeepsThemAndSaysWhy) {
+  fake::FakeDumpOptions o;
+  o.type = kRm15;
+  o.grids = 2;
+  const std::vector<uint8_t> dump = fake::BuildDump(o);
+  o.unplug_after = static_cast<long long>(dump.size() / 2);
+  fake::FakeInstrument meter(o);
+  ASSERT_TRUE(meter.Open()) << meter.Error();
+  meter.Start();
+  StartProject(meter.SlavePath());
+  prompter.Expect(std::to_string(EIO));  // the line's error number: what was read is kept
+  Answer a;
+  a.count = "2";
+  NewImport(a);
+  ImportData back;
+  ASSERT_TRUE(ReadImportFile(ImportPath("dump"), back, prompter));
+  EXPECT_GT(back.ReadingCount(), 0);
+  EXPECT_LT(back.ReadingCount(), 8);
+  const std::vector<DataPoint> all = fake::ExpectedReadings(o);
+  ExpectReadings(back, std::vector<DataPoint>(all.begin(), all.begin() + back.ReadingCount()));
+}
+
+TEST_F(DownloadTest, ProgressWithoutWorkClosesAsStopped) {
+  DownloadState state;
+  DownloadJob job;  // no import to fill
+  EXPECT_EQ(CImportProgressDlg::Run(nullptr, job, state, prompter), DownloadStatus::kStopped);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace tervalon::gui
