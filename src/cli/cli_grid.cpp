@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
+#include "cli/cli_grid_edit.h"
 #include "cli/cli_grid_fill.h"
 #include "core/model/data_grid.h"
 #include "core/model/geo_data_file.h"
@@ -19,6 +20,9 @@ constexpr const char* kGroupHelp =
     "Usage:\n"
     "  tervalon-cli grid show <file.srd> [--decimals N]\n"
     "  tervalon-cli grid walk [options]\n"
+    "  tervalon-cli grid set <file.srd> --cell X,Y VALUE|X|empty\n"
+    "  tervalon-cli grid invalid|empty <file.srd> --select X0,Y0,X1,Y1\n"
+    "  tervalon-cli grid shift <file.srd> --select X0,Y0,X1,Y1 --by DX,DY\n"
     "Run 'tervalon-cli grid show --help' or 'tervalon-cli grid walk --help' for details.\n";
 
 constexpr const char* kShowHelp =
@@ -228,10 +232,11 @@ int Walk(const Args& args, std::ostream& out, std::ostream& err) {
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
   return RunSubcommands("grid", args, out, err, kGroupHelp,
-                        {{"show", kShowHelp, Show}, {"walk", kWalkHelp, Walk}, {"fill", kGridFillHelp, GridFill}});
+                        {{"show", kShowHelp, Show}, {"walk", kWalkHelp, Walk}, kGridSetCommand, kGridInvalidCommand,
+                         kGridEmptyCommand, kGridShiftCommand, {"fill", kGridFillHelp, GridFill}});
 }
 
-const CliCommand kGridCommand("grid", "show a geophysics data file (.srd); print a walk in data order", Run);
+const CliCommand kGridCommand("grid", "show a geophysics data file (.srd); print a walk in data order; edit cells", Run);
 
 }  // namespace
 }  // namespace tervalon::cli

@@ -28,7 +28,8 @@ CPointEditDlg::CPointEditDlg(int x, int y, const DataPoint& point, int decimals,
   invalid_->setObjectName("invalid");
   invalid_values_->setObjectName("invalid_values");
   invalid_values_->setAutoDefault(false);
-  data_->SetValue(point.state == kCellValid ? point.value : 0);
+  // An invalid cell keeps the reading typed with it, so unticking "&Invalid" brings it back.
+  data_->SetValue(point.state == kCellEmpty ? 0 : point.value);
   invalid_->setChecked(point.state == kCellInvalid);
 
   auto* form = new QFormLayout;

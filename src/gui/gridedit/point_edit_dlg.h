@@ -26,8 +26,9 @@ enum class PointEditMode { kSingleCell, kKeyboardEntry };
 class CPointEditDlg : public QDialog {
   Q_OBJECT
  public:
-  // For cell (x, y) (counted from 0; the label shows them from 1) holding `point`. An empty cell
-  // opens with 0. `decimals` and `range` are those of the value edit box.
+  // For cell (x, y) (counted from 0; the label shows them from 1) holding `point` as stored (an
+  // invalid cell may hold the reading typed with it). An empty cell opens with 0. `decimals` and `range` are those of
+  // the value edit box.
   CPointEditDlg(int x, int y, const DataPoint& point, int decimals, const ValueEditRange& range,
                 PointEditMode mode = PointEditMode::kSingleCell, QWidget* parent = nullptr);
 

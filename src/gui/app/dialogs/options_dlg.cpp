@@ -57,6 +57,10 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   invalid_trans_ = new QCheckBox("Invalid &Transparent on PNG", this);
   invalid_trans_->setObjectName("invalidTrans");
   invalid_trans_->setChecked(options.invalid_trans != 0);
+  confirm_sheet_edits_ = new QCheckBox("&Ask before changing several cells of a data grid", this);
+  confirm_sheet_edits_->setObjectName("confirmSheetEdits");
+  confirm_sheet_edits_->setChecked(options.confirm_sheet_edits != 0);
+  confirm_sheet_edits_->setVisible(mode == Mode::Application);  // a setting of the user, not of a project
 
   auto* decimals_box = new QGroupBox("Decimal Places For Data", this);
   auto* decimals_row = new QHBoxLayout(decimals_box);
@@ -90,6 +94,7 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   top->addRow(MakeLabel("Default &Magnification:", magnification_, this), magnification_row);
   top->addRow("Default &Invalid Colour:", invalid_colour_);
   top->addRow(invalid_trans_);
+  top->addRow(confirm_sheet_edits_);
   auto* lists = new QFormLayout;
   lists->addRow("Default Import &Hardware:", hardware_);
   lists->addRow("Default &Settings For:", settings_for_);
@@ -239,6 +244,7 @@ void COptionsDlg::accept() {
     if (decimals_[i]->isChecked()) edit_.data_dp = static_cast<int32_t>(i);
   edit_.invalid_colour = invalid_colour_->currentIndex();
   edit_.invalid_trans = invalid_trans_->isChecked() ? 1 : 0;
+  edit_.confirm_sheet_edits = confirm_sheet_edits_->isChecked() ? 1 : 0;
   const std::string hardware = hardware_->currentText().toStdString();
   edit_.default_instrument = hardware.empty() ? -1 : FindInstrument(edit_, hardware);
   result_ = edit_;

@@ -48,6 +48,7 @@ class COptionsDlg : public QDialog {
   QSlider* slider_;
   QComboBox* invalid_colour_;
   QCheckBox* invalid_trans_;
+  QCheckBox* confirm_sheet_edits_;
   std::array<QRadioButton*, 3> decimals_;
   QComboBox* hardware_;
   QComboBox* settings_for_;
