@@ -29,6 +29,7 @@
 #include "gui/exports/data_export_command_set.h"
 #include "gui/exports/export_command_set.h"
 #include "gui/filters/filter_command_set.h"
+#include "gui/gridedit/sheet_command_set.h"
 #include "gui/imports/import_menu.h"
 #include "gui/maps/map_command_set.h"
 #include "gui/model/tervalon_doc.h"
@@ -186,6 +187,7 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateCommandSets() {
   // In this order their entries appear in the shared menus.
   command_sets_.push_back(new CMapCommandSet(*this, this));
+  command_sets_.push_back(new CSheetCommandSet(*this, this));
   command_sets_.push_back(new CViewPrintCommandSet(*this, app_, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
   command_sets_.push_back(new CExportCommandSet(*this, this));
