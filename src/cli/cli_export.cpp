@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli_bscan.h"
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
 #include "cli/cli_view_set.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kGroupHelp =
     "Usage:\n"
     "  tervalon-cli export png <view.svw> <out.png> [--magnification N] [--units-per-mm N]\n"
+    "  tervalon-cli export png <bscan.sbs> <out.png>\n"
     "  tervalon-cli export world <view.svw> <out.pgw> [--magnification N] [--units-per-mm N]\n"
     "  tervalon-cli export text <document> <out.txt> [--order CORNER,x|y,zigzag|parallel]\n"
     "  tervalon-cli export xyz <document> <out.txt> [--origin top-left|bottom-left]\n"
@@ -46,7 +48,9 @@ constexpr const char* kPngHelp =
     "      transparent and the picture is not interlaced; otherwise it is interlaced (Adam7).\n"
     "      --units-per-mm gives the pixels per millimetre of the screen the picture stands for\n"
     "      (default 4): it sizes the display grid's gaps and the information block. A file that\n"
-    "      cannot be written is reported and nothing is left behind.\n";
+    "      cannot be written is reported and nothing is left behind.\n"
+    "  tervalon-cli export png <bscan.sbs> <out.png>\n"
+    "      Writes a GPR B-scan's picture, one pixel per sample, as its view's export does.\n";
 
 constexpr const char* kWorldHelp =
     "Usage:\n"
@@ -378,6 +382,7 @@ int RunExport(const Args& args, const char* help, std::ostream& out, std::ostrea
 }
 
 int Png(const Args& args, std::ostream& out, std::ostream& err) {
+  if (NamesBScan(args)) return ExportBScanPngCommand(args, out, err);
   return RunExport(args, kPngHelp, out, err, [](const ExportArgs& a, ExportJob& job, std::string& cause) {
     PngPicture picture;
     picture.document_name = job.view.name;
