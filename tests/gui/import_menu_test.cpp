@@ -78,7 +78,9 @@ TEST_F(ImportMenuTest, TheEntriesAreTheTablesAndNeedAProject) {
   QMenu* menu = ImportMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->title(), "Import From File");
-  const QList<QAction*> actions = menu->actions();
+  QList<QAction*> actions = menu->actions();
+  // "Import SEGY File" makes a B-scan document, not grids: no row of the table (bscan_test.cpp).
+  actions.removeIf([](QAction* a) { return a->text() == "Import SEGY File"; });
   const auto table = ImporterTable();
   ASSERT_EQ(static_cast<size_t>(actions.size()), table.size());
   for (size_t i = 0; i < table.size(); ++i) {

@@ -29,6 +29,7 @@
 #include "gui/exports/data_export_command_set.h"
 #include "gui/exports/export_command_set.h"
 #include "gui/filters/filter_command_set.h"
+#include "gui/gpr/bscan_command_set.h"
 #include "gui/gridedit/sheet_command_set.h"
 #include "gui/imports/import_menu.h"
 #include "gui/maps/map_command_set.h"
@@ -193,6 +194,7 @@ void CMainFrame::CreateCommandSets() {
   command_sets_.push_back(new CExportCommandSet(*this, this));
   command_sets_.push_back(new CDataExportCommandSet(*this, this));
   command_sets_.push_back(new CFilterCommandSet(*this, this));
+  command_sets_.push_back(new CBScanCommandSet(*this, this));
 }
 
 void CMainFrame::AddCommand(CommandPlace place, QAction* action) {

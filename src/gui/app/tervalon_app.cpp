@@ -18,6 +18,7 @@
 #include "gui/app/project_bar.h"
 #include "gui/display/main_view_doc.h"
 #include "gui/display/pview_doc.h"
+#include "gui/gpr/bscan_doc.h"
 #include "gui/gridedit/res_data_doc.h"
 #include "gui/maps/map_doc.h"
 #include "gui/model/tervalon_doc.h"
@@ -81,6 +82,7 @@ void CTervalonApp::RegisterTemplates() {
   templates_.push_back(
       std::make_unique<CDocTemplate>(kMainView, *this, [] { return std::make_unique<CMainViewDoc>(); }));
   templates_.push_back(std::make_unique<CDocTemplate>(kImport, *this, [] { return std::make_unique<CImportDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kBScan, *this, [] { return std::make_unique<GPRBScanDoc>(); }));
 }
 
 void CTervalonApp::SetClipboard(std::unique_ptr<ViewClipboard> clipboard) {

@@ -6,6 +6,7 @@
 #include "core/imports/importer.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/project_bar.h"
+#include "gui/gpr/segy_import_cmd.h"
 #include "gui/imports/import_runner.h"
 #include "gui/model/doc_context.h"
 
@@ -16,6 +17,12 @@ QList<QAction*> AddImportMenu(QMenu* file, CMainFrame& frame) {
   menu->setObjectName("ImportFromFile");
   QList<QAction*> entries;
   for (const ImporterInfo* importer : ImporterTable()) {
+    // SEG-Y profiles become B-scan documents, not grids: their entry is not one of the table's.
+    if (importer->cli_name == "esri") {
+      QAction* segy = MakeSegyImportAction(frame);
+      menu->addAction(segy);
+      entries << segy;
+    }
     auto* action = new QAction(QString::fromUtf8(importer->menu_text.data(), importer->menu_text.size()), &frame);
     QObject::connect(action, &QAction::triggered, &frame, [&frame, importer] {
       DocContext& context = frame.Context();
