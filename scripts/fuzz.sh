@@ -115,6 +115,8 @@ setup() {
     traverse_import_fuzzer) seed_dir "$1" csv txt; dicts=(common) ;;
     esri_grid_fuzzer) seed_dir "$1" asc; dicts=(common) ;;
     surfer_grid_fuzzer) seed_dir "$1" grd; dicts=(common) ;;
+    segy_reader_fuzzer) seed_dir "$1" sgy; dicts=(common) ;;
+    bscan_file_fuzzer) seed_dir "$1" sbs; dicts=(common) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;
   esac
 }

@@ -3,6 +3,8 @@
 # program reads, and beside each the samples segyio reads back from it (one a line, trace by
 # trace, as the shortest text of the double). Run it in this folder; the files are committed so
 # the tests need no Python.
+# small.sbs, a seed of the B-scan file fuzz target, is format8_int8.sgy imported with
+# "tervalon-cli bscan import ... --name small" and its green channel set to AGC Plus Amplitude.
 import math
 import segyio
 import numpy as np
