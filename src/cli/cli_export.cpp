@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/cli_bscan.h"
+#include "cli/cli_channel.h"
 #include "cli/cli_command.h"
 #include "cli/cli_common.h"
 #include "cli/cli_view_set.h"
@@ -27,6 +28,7 @@ constexpr const char* kGroupHelp =
     "Usage:\n"
     "  tervalon-cli export png <view.svw> <out.png> [--magnification N] [--units-per-mm N]\n"
     "  tervalon-cli export png <bscan.sbs> <out.png>\n"
+    "  tervalon-cli export png <channel.sch> <out.png> [--magnification N]\n"
     "  tervalon-cli export world <view.svw> <out.pgw> [--magnification N] [--units-per-mm N]\n"
     "  tervalon-cli export text <document> <out.txt> [--order CORNER,x|y,zigzag|parallel]\n"
     "  tervalon-cli export xyz <document> <out.txt> [--origin top-left|bottom-left]\n"
@@ -50,7 +52,11 @@ constexpr const char* kPngHelp =
     "      (default 4): it sizes the display grid's gaps and the information block. A file that\n"
     "      cannot be written is reported and nothing is left behind.\n"
     "  tervalon-cli export png <bscan.sbs> <out.png>\n"
-    "      Writes a GPR B-scan's picture, one pixel per sample, as its view's export does.\n";
+    "      Writes a GPR B-scan's picture, one pixel per sample, as its view's export does.\n"
+    "  tervalon-cli export png <channel.sch> <out.png> [--magnification N]\n"
+    "      Writes a channel file's false-colour picture as its window's \"Export PNG File\" does,\n"
+    "      at its magnification (or N pixels per reading); the no-data colour is transparent\n"
+    "      with the project's transparent-invalid option.\n";
 
 constexpr const char* kWorldHelp =
     "Usage:\n"
@@ -383,6 +389,7 @@ int RunExport(const Args& args, const char* help, std::ostream& out, std::ostrea
 
 int Png(const Args& args, std::ostream& out, std::ostream& err) {
   if (NamesBScan(args)) return ExportBScanPngCommand(args, out, err);
+  if (IsChannelExport(args)) return ExportChannelPngCommand(args, out, err);
   return RunExport(args, kPngHelp, out, err, [](const ExportArgs& a, ExportJob& job, std::string& cause) {
     PngPicture picture;
     picture.document_name = job.view.name;

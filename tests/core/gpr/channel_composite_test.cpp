@@ -241,7 +241,7 @@ TEST_F(ChannelCompositeTest, HostilePositionsAreRefusedOrClippedNeverAllocated) 
   };
   ChannelData far_down = Channel("Mag");
   far_down.display_start_y = 2000000000;
-  ChannelData wide_apart = Channel("Mag", 0, 30000);
+  ChannelData wide_apart = Channel("Mag", 0, 32760);  // 32780 cells across
   ChannelData spread = Channel("Mag", 0, 5000);
   spread.display_start_y = 5000;  // 5020 x 5020 cells for 400 of data
   ChannelData before_view = Channel("Mag", -2000000000);

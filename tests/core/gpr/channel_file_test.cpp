@@ -2,7 +2,6 @@
 #include "core/gpr/channel_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -190,15 +189,15 @@ TEST(ChannelFileTest, NewFileTakesTheProjectsMagnificationAndIsListed) {
 
 TEST(ChannelFileTest, FailedWriteAddsNoEntryAndKeepsTheOldFile) {
   TempDir dir;
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   ViewTestProject p(dir.path());
-  ::chmod(p.Dir().c_str(), 0500);
+  // A source name that cannot be stored: nothing is written and no entry added.
   ChannelFile f;
+  f.channels[kRedChannel].filename = "bad<name";
   EXPECT_EQ(CreateChannelFile(p.project, "Chan", f), ChannelCreateResult::WriteFailed);
-  ::chmod(p.Dir().c_str(), 0700);
   EXPECT_EQ(p.project.FindEntry("Chan"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(p.Dir() / "Chan.sch"));
   EXPECT_EQ(ChannelCreateMessage(ChannelCreateResult::WriteFailed), "Error Writing To Channel File");
-  // A name that cannot be stored leaves the previous file as it was.
+  // Nor does it replace a file written before.
   ChannelFile g = Sample();
   ASSERT_TRUE(g.Write(dir / "c.sch", ""));
   const std::string before = ReadBytes(dir / "c.sch");

@@ -28,7 +28,7 @@ struct ViewParams {
   int palette = 1;
   // Reading of cell (x, y) in hundredths: by default 100 x ((x + 3 y) mod 16), so index (x + 3 y) mod 16.
   std::function<int32_t(int x, int y)> reading = [](int x, int y) { return 100 * ((x + 3 * y) % 16); };
-  std::function<void(DataGrid&)> edit;  // after the fill
+  std::function<void(DataGrid&)> edit = nullptr;  // after the fill
 };
 
 // The grey palette index of the default reading at (x, y).
