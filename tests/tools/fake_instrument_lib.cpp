@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string_view>
@@ -95,8 +96,8 @@ std::vector<DataPoint> ExpectedReadings(const FakeDumpOptions& o) {
         if (k % 17 == 16 && !InvalidAt(k)) p.state = kCellEmpty;
         v = FloorDiv(r * 10 + k % 10 + 5, 10);
         break;
-      case 3:
-        v = r * 100;
+      case 3:  // resistances: a data frame's parts begin with a digit
+        v = (r < 0 ? -r : r) * 100;
         break;
       case 4:
         v = r;
@@ -167,7 +168,7 @@ void ArcGeoDump(const FakeDumpOptions& o, std::vector<uint8_t>& out) {
     frame("LOGGER ARC-GEO");
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x, ++k)
-        frame(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(Raw(k)));
+        frame(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(std::abs(Raw(k))));
     frame("END");
   }
 }

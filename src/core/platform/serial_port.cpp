@@ -96,7 +96,9 @@ bool SerialPort::Open(const std::filesystem::path& device) {
   ::ioctl(fd, TIOCEXCL);
   cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
-  tio.c_cc[VMIN] = 0;
+  // With VMIN 1 a non-blocking read without data fails with EAGAIN, so a read of 0 bytes can
+  // only mean that the line hung up.
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
     const int error = errno;
