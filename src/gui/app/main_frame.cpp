@@ -30,6 +30,7 @@
 #include "gui/exports/export_command_set.h"
 #include "gui/filters/filter_command_set.h"
 #include "gui/gpr/bscan_command_set.h"
+#include "gui/gpr/channel_command_set.h"
 #include "gui/gridedit/sheet_command_set.h"
 #include "gui/imports/import_menu.h"
 #include "gui/maps/map_command_set.h"
@@ -101,6 +102,7 @@ void CMainFrame::CreateActions() {
   act_.new_preview = AddAction("Data Preview File", {}, &CMainFrame::OnNewPreview);
   act_.new_view = AddAction("View File", {}, &CMainFrame::OnNewView);
   act_.new_map = AddAction("Map File", {}, &CMainFrame::OnNewMap);
+  act_.new_channel = AddAction("Channel File", {}, &CMainFrame::OnNewChannel);
   act_.new_import = AddAction("Import File", {}, &CMainFrame::OnNewImport);
   act_.open = AddAction("&Open...", QKeySequence("Ctrl+O"), &CMainFrame::OnOpen);
   act_.save = AddAction("&Save", QKeySequence("Ctrl+S"), &CMainFrame::OnSave);
@@ -141,6 +143,7 @@ void CMainFrame::CreateMenus() {
   new_menu->addAction(act_.new_view);
   new_menu->addAction(act_.new_map);
   new_menu->addAction(act_.new_import);
+  new_menu->addAction(act_.new_channel);
   file->addAction(act_.open);
   file->addAction(act_.save);
   file->addSeparator();
@@ -194,6 +197,7 @@ void CMainFrame::CreateCommandSets() {
   command_sets_.push_back(new CExportCommandSet(*this, this));
   command_sets_.push_back(new CDataExportCommandSet(*this, this));
   command_sets_.push_back(new CFilterCommandSet(*this, this));
+  command_sets_.push_back(new CChannelCommandSet(*this, this));
   command_sets_.push_back(new CBScanCommandSet(*this, this));
 }
 
@@ -328,6 +332,7 @@ void CMainFrame::UpdateCommands() {
   act_.new_preview->setEnabled(open);
   act_.new_view->setEnabled(open);
   act_.new_map->setEnabled(open);
+  act_.new_channel->setEnabled(open);
   act_.new_import->setEnabled(open);
   CChildFrame* active = ActiveChild();
   for (CCommandSet* set : command_sets_) set->Update(active);
@@ -451,6 +456,10 @@ void CMainFrame::OnNewView() {
 
 void CMainFrame::OnNewMap() {
   NewDocumentFrom(kMap, {});
+}
+
+void CMainFrame::OnNewChannel() {
+  NewDocumentFrom(kChannel, {});
 }
 
 void CMainFrame::OnNewImport() {

@@ -116,6 +116,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
   void OnNewPreview();
   void OnNewView();
   void OnNewMap();
+  void OnNewChannel();
   void OnNewImport();
   void OnOpen();
   void OnSave();
@@ -161,6 +162,7 @@ class CMainFrame : public QMainWindow, public CommandHost {
     QAction* new_preview = nullptr;
     QAction* new_view = nullptr;
     QAction* new_map = nullptr;
+    QAction* new_channel = nullptr;
     QAction* new_import = nullptr;
     QAction* open = nullptr;
     QAction* save = nullptr;

@@ -170,6 +170,7 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
         break;
       case kMainView:
       case kChannel:
+        if (type == kChannel) menu->setObjectName("Projectbar Channel Popup");
         if (can_open) add("Open", open);
         add("Delete File", del);
         add("Rename File", rename);
@@ -203,6 +204,9 @@ QMenu* CProjectBar::PopupFor(QTreeWidgetItem* item) {
   } else if (text == "Imported Data") {
     menu->setObjectName("ProjectBar Import Section Popup");
     add("New Import File", [this] { frame_.Action("Import File")->trigger(); });
+  } else if (text == "Channel Files") {
+    menu->setObjectName("ProjectBar Channel Section Popup");
+    add("New Channel File", [this] { frame_.Action("Channel File")->trigger(); });
   } else {
     return nullptr;  // sections whose documents cannot be created here yet, and "Previews" / "GPR B-Scans"
   }

@@ -19,6 +19,7 @@
 #include "gui/display/main_view_doc.h"
 #include "gui/display/pview_doc.h"
 #include "gui/gpr/bscan_doc.h"
+#include "gui/gpr/channel_doc.h"
 #include "gui/gridedit/res_data_doc.h"
 #include "gui/maps/map_doc.h"
 #include "gui/model/tervalon_doc.h"
@@ -82,6 +83,7 @@ void CTervalonApp::RegisterTemplates() {
   templates_.push_back(
       std::make_unique<CDocTemplate>(kMainView, *this, [] { return std::make_unique<CMainViewDoc>(); }));
   templates_.push_back(std::make_unique<CDocTemplate>(kImport, *this, [] { return std::make_unique<CImportDoc>(); }));
+  templates_.push_back(std::make_unique<CDocTemplate>(kChannel, *this, [] { return std::make_unique<CChannelDoc>(); }));
   templates_.push_back(std::make_unique<CDocTemplate>(kBScan, *this, [] { return std::make_unique<GPRBScanDoc>(); }));
 }
 
