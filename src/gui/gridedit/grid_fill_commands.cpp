@@ -197,8 +197,9 @@ CGridFillCommands::CGridFillCommands(CommandHost& host, QMenu& menu, QObject* pa
       {"From Import File", "fillImport", &FillFromImportFile},
   };
   for (const auto& e : entries) {
-    QAction* a = menu.addAction(e.text);
+    auto* a = new QAction(e.text, this);  // found by name from the main window
     a->setObjectName(e.name);
+    menu.addAction(a);
     connect(a, &QAction::triggered, this, [this, load = e.load] { Run(load); });
   }
 }
