@@ -7,6 +7,7 @@
 
 #include "core/app/name_rules.h"
 #include "core/display/view_doc_model.h"
+#include "core/gpr/bscan_demo.h"
 #include "core/model/data_order.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
@@ -266,7 +267,7 @@ bool WriteDemoSurvey(const fs::path& data_directory, std::string_view name, Prom
       return false;
     }
   }
-  return true;
+  return WriteDemoBScan(project, error);  // a radar profile, shown as a B-scan
 }
 
 }  // namespace tervalon

@@ -10,6 +10,7 @@
 // Earth resistance: a 2 x 2 block of 20 x 20 m grids at one reading per metre, with a buried
 // wall and a robber trench over a geological trend.
 // Both blocks are laid out on a map, and each map has a main view.
+// Radar: one GPR B-scan over three buried pipes and a layer (core/gpr/bscan_demo.h).
 
 #include <filesystem>
 #include <string>

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "core/display/palette.h"
+#include "core/display/recolour_support.h"
 #include "core/exports/png_export.h"
 #include "core/model/numbers.h"
 
@@ -17,11 +19,41 @@ constexpr double kStartMin = 2147483647.0;
 constexpr double kStartMax = -2147483648.0;
 constexpr int32_t kBoundLimit = 2147483647;
 
-// Shapes a set for the profile: trace count x S, every value 0.
+// Shapes a set for the profile: trace count x S, the values not yet set.
 void Shape(BScanDataSet& set, const GPRBScan& bscan) {
   set.built_for = static_cast<int32_t>(bscan.traces.size());
   set.samples = bscan.SamplesPerTrace();
-  set.values.assign(static_cast<size_t>(set.built_for) * set.samples, 0.0);
+  set.values.resize(static_cast<size_t>(set.built_for) * set.samples);  // BuildRaw writes them all
+}
+
+// Calls fn(first_trace, end_trace) over blocks of a set's traces, on several threads for large
+// profiles. Every result that blocks share is merged exactly (counts, minima, maxima).
+template <class Fn>
+void ForTraceBlocks(const BScanDataSet& set, const Fn& fn) {
+  recolour::ForEachRowBlock(set.built_for, set.samples, 0, fn);
+}
+
+// Walks the peaks of a trace, looking at |x|, calling at(p, q) for each peak q with the previous
+// peak p (the first p is index 0): k is a peak when it is not the previous peak, a rise was seen
+// since it and k is the last sample or |x[k]| > |x[k + 1]|.
+template <class At>
+void WalkPeaks(std::span<const double> x, const At& at) {
+  const int32_t s = static_cast<int32_t>(x.size());
+  if (s == 0) return;
+  int32_t previous = 0;
+  bool rise = false;
+  double here = std::fabs(x[0]);
+  for (int32_t k = 0; k + 1 < s; ++k) {
+    const double next = std::fabs(x[k + 1]);
+    if (rise && here > next && k != previous) {
+      at(previous, k);
+      previous = k;
+      rise = false;
+    }
+    rise = rise || next > here;
+    here = next;
+  }
+  if (rise && s - 1 != previous) at(previous, s - 1);  // the last sample ends a rise
 }
 
 bool Needs(const BScanDataSet& set, const GPRBScan& bscan) {
@@ -32,13 +64,19 @@ bool Needs(const BScanDataSet& set, const GPRBScan& bscan) {
 void BuildEnvelope(const BScanDataSet& in, BScanDataSet& out) {
   out.built_for = in.built_for;
   out.samples = in.samples;
-  out.values.assign(in.values.size(), 0.0);
+  out.values.resize(in.values.size());  // every value is written below
   out.min = 0;
   out.max = kStartMax;
-  for (int i = 0; i < in.built_for; ++i) {
-    std::span<double> env(out.values.data() + static_cast<size_t>(i) * in.samples, in.samples);
-    out.max = std::max(out.max, Envelope(in.Trace(i), env));
-  }
+  std::mutex merge;
+  ForTraceBlocks(in, [&](int i0, int i1) {
+    double largest = kStartMax;
+    for (int i = i0; i < i1; ++i) {
+      std::span<double> env(out.values.data() + static_cast<size_t>(i) * in.samples, in.samples);
+      largest = std::max(largest, Envelope(in.Trace(i), env));
+    }
+    const std::lock_guard lock(merge);
+    out.max = std::max(out.max, largest);
+  });
 }
 
 std::string Padded(long long v) {
@@ -51,6 +89,21 @@ std::string TwoDecimals(double v) {
   char buf[160];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
   return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.00");
+}
+
+// Reorders `values` so that out[i] = the value of rank ranks[i] (ascending, each below the size,
+// counted from `offset`): a partial selection, repeated ranks allowed.
+void SelectRanks(std::span<double> values, std::span<const int64_t> ranks, std::span<double> out, int64_t offset) {
+  if (ranks.empty()) return;
+  const size_t mid = ranks.size() / 2;
+  const size_t split = static_cast<size_t>(ranks[mid] - offset);
+  std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(split), values.end());
+  out[mid] = values[split];
+  size_t left = mid;  // repeats of ranks[mid] before it have its value; the rest lie left of it
+  while (left > 0 && ranks[left - 1] == ranks[mid]) out[--left] = values[split];
+  SelectRanks(values.first(split), ranks.first(left), out.first(left), offset);
+  SelectRanks(values.subspan(split), ranks.subspan(mid + 1), out.subspan(mid + 1),
+              offset + static_cast<int64_t>(split));
 }
 
 // The level of a value on a channel whose thresholds do not decrease: the same result as
@@ -66,62 +119,38 @@ int SortedNonLinearLevel(const std::array<double, kBScanThresholds>& t, double l
 
 void FindPeaks(std::span<const double> x, std::vector<int32_t>& peaks) {
   peaks.clear();
-  const int32_t s = static_cast<int32_t>(x.size());
-  int32_t previous = 0;
-  bool rise = false;
-  for (int32_t k = 0; k < s; ++k) {
-    const double here = std::fabs(x[k]);
-    const bool last = k == s - 1;
-    const double next = last ? 0.0 : std::fabs(x[k + 1]);
-    if (k != previous && rise && (last || here > next)) {
-      peaks.push_back(k);
-      previous = k;
-      rise = false;
-    }
-    if (!last && next > here) rise = true;
-  }
+  WalkPeaks(x, [&](int32_t, int32_t q) { peaks.push_back(q); });
 }
 
 double Envelope(std::span<const double> x, std::span<double> env) {
-  const int32_t s = static_cast<int32_t>(x.size());
   double largest = kStartMax;
-  int32_t p = 0;
-  double ap = s > 0 ? std::fabs(x[0]) : 0.0;
-  bool rise = false;
-  // The walk of FindPeaks, filling each stretch between peaks as it is found.
-  for (int32_t k = 0; k < s; ++k) {
-    const double here = std::fabs(x[k]);
-    const bool last = k == s - 1;
-    const double next = last ? 0.0 : std::fabs(x[k + 1]);
-    if (k != p && rise && (last || here > next)) {
-      const double slope_num = here - ap;
-      const double span = k - p;
-      env[p] = ap;
-      for (int32_t i = p + 1; i < k; ++i) env[i] = ap + (i - p) * slope_num / span;
-      env[k] = here;
-      largest = std::max(largest, here);
-      p = k;
-      ap = here;
-      rise = false;
-    }
-    if (!last && next > here) rise = true;
-  }
+  int32_t last_peak = -1;
+  WalkPeaks(x, [&](int32_t p, int32_t q) {
+    const double ap = std::fabs(x[p]);
+    const double aq = std::fabs(x[q]);
+    const double rise = aq - ap;
+    const double span = q - p;
+    double* __restrict e = env.data() + p;
+    e[0] = ap;
+    for (int32_t i = 1; i < q - p; ++i) e[i] = ap + i * rise / span;
+    env[q] = aq;
+    largest = std::max(largest, aq);
+    last_peak = q;
+  });
   // After the last peak (everywhere without one) the envelope is 0.
-  std::fill(env.begin() + (largest == kStartMax ? 0 : p + 1), env.end(), 0.0);
+  std::fill(env.begin() + (last_peak + 1), env.end(), 0.0);
   return largest;
 }
 
 int32_t PeakDistance(const BScanDataSet& raw, std::vector<int64_t>* histogram) {
   std::vector<int64_t> counts(static_cast<size_t>(raw.samples) + 1, 0);
-  std::vector<int32_t> peaks;
-  for (int i = 0; i < raw.built_for; ++i) {
-    FindPeaks(raw.Trace(i), peaks);
-    int32_t p = 0;
-    for (int32_t q : peaks) {
-      ++counts[q - p];
-      p = q;
-    }
-  }
+  std::mutex merge;
+  ForTraceBlocks(raw, [&](int i0, int i1) {
+    std::vector<int64_t> part(counts.size(), 0);
+    for (int i = i0; i < i1; ++i) WalkPeaks(raw.Trace(i), [&](int32_t p, int32_t q) { ++part[q - p]; });
+    const std::lock_guard lock(merge);
+    for (size_t d = 0; d < counts.size(); ++d) counts[d] += part[d];
+  });
   int32_t best = 0;
   for (size_t d = 1; d < counts.size(); ++d)
     if (counts[d] > counts[best]) best = static_cast<int32_t>(d);
@@ -132,18 +161,22 @@ int32_t PeakDistance(const BScanDataSet& raw, std::vector<int64_t>* histogram) {
 void BuildAgc(const BScanDataSet& raw, int32_t peak_distance, BScanDataSet& agc) {
   agc.built_for = raw.built_for;
   agc.samples = raw.samples;
-  agc.values.assign(raw.values.size(), 0.0);
+  agc.values.resize(raw.values.size());  // every value is written below
   agc.min = kStartMin;
   agc.max = kStartMax;
   const int32_t s = raw.samples;
   const int traces = raw.built_for;
   if (traces == 0 || s == 0) return;
-  // Depth means of |x|, summed over the traces in order as thousandths.
+  // Depth means of |x|, summed as thousandths over the traces in their order (so the sums do not
+  // depend on the threads: each thread takes a band of depths across all traces).
   std::vector<double> sums(s, 0.0);
-  for (int i = 0; i < traces; ++i) {
-    const double* x = raw.values.data() + static_cast<size_t>(i) * s;
-    for (int32_t j = 0; j < s; ++j) sums[j] += std::fabs(x[j]) / 1000.0;
-  }
+  recolour::ForEachRowBlock(s, traces, 0, [&](int j0, int j1) {
+    double* __restrict sum = sums.data();
+    for (int i = 0; i < traces; ++i) {
+      const double* __restrict x = raw.values.data() + static_cast<size_t>(i) * s;
+      for (int32_t j = j0; j < j1; ++j) sum[j] += std::fabs(x[j]) / 1000.0;
+    }
+  });
   std::vector<double> prefix(static_cast<size_t>(s) + 1, 0.0);
   for (int32_t j = 0; j < s; ++j) prefix[j + 1] = prefix[j] + std::trunc(sums[j] / traces * 1000.0);
   // The scale of each depth; an empty window or one whose means are all 0 leaves it unscaled.
@@ -156,34 +189,48 @@ void BuildAgc(const BScanDataSet& raw, int32_t peak_distance, BScanDataSet& agc)
     const double w = prefix[to] - prefix[from];
     if (n > 0 && w > 0) scale[k] = 1000.0 / (w / n);
   }
-  for (int i = 0; i < traces; ++i) {
-    const double* x = raw.values.data() + static_cast<size_t>(i) * s;
-    double* out = agc.values.data() + static_cast<size_t>(i) * s;
-    double lo = agc.min, hi = agc.max;
-    for (int32_t k = 0; k < s; ++k) {
-      const double v = scale[k] * x[k];
-      out[k] = v;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+  std::mutex merge;
+  ForTraceBlocks(raw, [&](int i0, int i1) {
+    double lo = kStartMin, hi = kStartMax;
+    for (int i = i0; i < i1; ++i) {
+      const double* x = raw.values.data() + static_cast<size_t>(i) * s;
+      double* out = agc.values.data() + static_cast<size_t>(i) * s;
+      for (int32_t k = 0; k < s; ++k) {
+        const double v = scale[k] * x[k];
+        out[k] = v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
     }
-    agc.min = lo;
-    agc.max = hi;
-  }
+    const std::lock_guard lock(merge);
+    agc.min = std::min(agc.min, lo);
+    agc.max = std::max(agc.max, hi);
+  });
 }
 
 void BuildRaw(const GPRBScan& bscan, BScanDataSets& sets) {
   BScanDataSet& raw = sets.sets[kProcessWiggle];
   Shape(raw, bscan);
   double lo = kStartMin, hi = kStartMax;
-  for (size_t i = 0; i < bscan.traces.size(); ++i) {
-    const std::vector<double>& x = bscan.traces[i].samples;
-    for (double v : x) {
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+  std::mutex merge;
+  ForTraceBlocks(raw, [&](int i0, int i1) {
+    double block_lo = kStartMin, block_hi = kStartMax;
+    for (int i = i0; i < i1; ++i) {
+      const std::vector<double>& x = bscan.traces[i].samples;
+      for (double v : x) {
+        block_lo = std::min(block_lo, v);
+        block_hi = std::max(block_hi, v);
+      }
+      // A shorter trace reads as 0 past its end, a longer one is cut at S.
+      double* out = raw.values.data() + static_cast<size_t>(i) * raw.samples;
+      const size_t n = std::min<size_t>(x.size(), raw.samples);
+      std::copy_n(x.begin(), n, out);
+      std::fill(out + n, out + raw.samples, 0.0);
     }
-    // A shorter trace reads as 0 past its end, a longer one is cut at S.
-    std::copy_n(x.begin(), std::min<size_t>(x.size(), raw.samples), raw.values.begin() + i * raw.samples);
-  }
+    const std::lock_guard lock(merge);
+    lo = std::min(lo, block_lo);
+    hi = std::max(hi, block_hi);
+  });
   raw.min = sets.raw_min = lo;
   raw.max = sets.raw_max = hi;
   sets.raw_range_built = true;
@@ -277,22 +324,34 @@ void BuildThresholds(GPRBScanDisplay& display, int channel, const BScanDataSets&
   const double low = display.low_bound[channel];
   const double high = display.high_bound[channel];
   const int type = display.process_type[channel];
-  std::vector<double> sorted;
-  if (type >= 0 && type < kBScanProcessCount) sorted = sets.sets[type].values;
-  std::sort(sorted.begin(), sorted.end());
-  const int64_t n = static_cast<int64_t>(sorted.size());
-  const int64_t c = std::lower_bound(sorted.begin(), sorted.end(), low) - sorted.begin();
-  // The largest index from n - 1 down to 1 whose value is <= high; -1 when there is none.
-  int64_t b = (std::upper_bound(sorted.begin(), sorted.end(), high) - sorted.begin()) - 1;
-  if (b < 1) b = -1;
+  const BScanValues none;
+  const BScanValues& values = type >= 0 && type < kBScanProcessCount ? sets.sets[type].values : none;
+  // In the sorted values, c = the count below low and b + 1 the count at or below high, so ranks
+  // c .. b are exactly the values between the bounds: those are selected, never all sorted.
+  int64_t c = 0, upto_high = 0;
+  for (double v : values) {
+    c += v < low;
+    upto_high += v <= high;
+  }
+  const int64_t n = static_cast<int64_t>(values.size());
+  const int64_t b = upto_high - 1 >= 1 ? upto_high - 1 : -1;  // the search stops at index 1
   if (b < 0 || c >= n || c > b) {
     // No value between the bounds: levels spread evenly from low to high.
     for (int k = 0; k < kBScanThresholds; ++k) t[k] = low + (high - low) * k / kBScanLevels;
     return;
   }
+  std::vector<double> between;
+  between.reserve(static_cast<size_t>(b - c + 1));
+  for (double v : values)
+    if (v >= low && v <= high) between.push_back(v);
   const int64_t step = (b - c) / kBScanLevels;
-  for (int k = 0; k < kBScanLevels; ++k) t[k] = sorted[c + step * k] - 1;
-  t[kBScanLevels] = sorted[b];
+  std::array<int64_t, kBScanThresholds> ranks{};
+  for (int k = 0; k < kBScanLevels; ++k) ranks[k] = step * k;
+  ranks[kBScanLevels] = b - c;
+  std::array<double, kBScanThresholds> at{};
+  SelectRanks(between, ranks, at, 0);
+  for (int k = 0; k < kBScanLevels; ++k) t[k] = at[k] - 1;
+  t[kBScanLevels] = at[kBScanLevels];
 }
 
 int BScanLevel(const GPRBScanDisplay& display, int channel, double v) {
@@ -338,13 +397,16 @@ void ComposePicture(const GPRBScan& bscan, const GPRBScanDisplay& display, const
     const auto& t = display.thresholds[ch];
     const bool bisect = display.palette_usage[ch] == kUsageNonLinear && std::is_sorted(t.begin(), t.end());
     const double low = display.low_bound[ch], high = display.high_bound[ch];
-    for (int i = 0; i < w; ++i) {
-      const double* x = set.values.data() + static_cast<size_t>(i) * h;
-      for (int j = 0; j < h; ++j) {
-        const int level = bisect ? SortedNonLinearLevel(t, low, high, x[j]) : BScanLevel(display, ch, x[j]);
-        picture.pixels[static_cast<size_t>(j) * w + i] |= grey[level] & mask;
+    // Bands of rows on several threads; within a band each trace's samples are read in order.
+    recolour::ForEachRowBlock(h, w, 0, [&](int j0, int j1) {
+      for (int i = 0; i < w; ++i) {
+        const double* x = set.values.data() + static_cast<size_t>(i) * h;
+        for (int j = j0; j < j1; ++j) {
+          const int level = bisect ? SortedNonLinearLevel(t, low, high, x[j]) : BScanLevel(display, ch, x[j]);
+          picture.pixels[static_cast<size_t>(j) * w + i] |= grey[level] & mask;
+        }
       }
-    }
+    });
   }
   // Below a shorter trace's own samples nothing is drawn: the white the export fills with.
   for (int i = 0; i < w; ++i)

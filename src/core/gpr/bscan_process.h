@@ -17,19 +17,43 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/gpr/gpr_bscan.h"
 
 namespace tervalon {
 
+// The values of a data set. Resizing leaves new values unset (every builder writes them all), so
+// the pages of a large set are first touched by the threads that fill it, not zeroed on one.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using BScanValues = std::vector<double, UninitialisedAllocator<double>>;
+
 // One derived data set.
 struct BScanDataSet {
-  int32_t built_for = 0;       // the trace count it was built for; 0 = not built
-  int32_t samples = 0;         // S
-  std::vector<double> values;  // built_for x samples, trace by trace
+  int32_t built_for = 0;  // the trace count it was built for; 0 = not built
+  int32_t samples = 0;    // S
+  BScanValues values;     // built_for x samples, trace by trace
   double min = 0;
   double max = 0;
 

@@ -80,7 +80,7 @@ TEST(BScanAgc, EmptyWindowAndZeroMeansLeaveSamplesUnscaled) {
   EXPECT_EQ(PeakDistance(sets.Set(kProcessWiggle)), 1);
   BScanDataSet agc;
   BuildAgc(sets.Set(kProcessWiggle), 1, agc);
-  EXPECT_EQ(agc.values, (std::vector<double>{1, 2, 1, 2}));
+  EXPECT_EQ(agc.values, (BScanValues{1, 2, 1, 2}));
   // A profile of zeros: no peaks, d = 0, means 0.
   const GPRBScan zeros = Profile({{0, 0, 0}, {0, 0, 0}});
   BuildRaw(zeros, sets);
@@ -183,6 +183,12 @@ TEST(BScanThresholds, FromTheSortedValuesBetweenTheBounds) {
   EXPECT_EQ(d.thresholds[0][1], 11);
   EXPECT_EQ(d.thresholds[0][63], 10 + 2 * 63 - 1);
   EXPECT_EQ(d.thresholds[0][64], 150);
+  // Fewer values between the bounds than levels: step 0, every boundary but the last c - 1.
+  d.low_bound[0] = 10;
+  d.high_bound[0] = 50;
+  BuildThresholds(d, 0, sets);
+  for (int k = 0; k < kBScanLevels; ++k) EXPECT_EQ(d.thresholds[0][k], 9);
+  EXPECT_EQ(d.thresholds[0][64], 50);
   // No value between the bounds: spread evenly from low to high, every level a number.
   d.low_bound[0] = 500;
   d.high_bound[0] = 564;
