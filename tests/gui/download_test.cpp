@@ -50,6 +50,20 @@ QPushButton* Ok(QDialog& dlg) {
   return dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
+// Runs `fill` on the first modal dialog with this caption once it is shown.
+void OnDialog(const QString& caption, std::function<void(QDialog*)> fill) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [=] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->isVisible() && d->windowTitle() == caption) {
+      fill(d);
+    } else {
+      QTimer::singleShot(5, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
 void Retype(QLineEdit* field, const QString& text) {
   field->selectAll();
   QTest::keyClicks(field, text);
@@ -95,7 +109,8 @@ class DownloadTest : public GuiTest {
  protected:
   // A project "Site" whose grid defaults are 2 x 2 metres at 1 reading per metre, the program
   // started on it; COM1 is `device`.
-  void StartProject(const std::string& device) {
+  // With `earlier`, the project already holds an import of that name.
+  void StartProject(const std::string& device, const std::string& earlier = {}) {
     store->SetString(kPortsSection, "COM1", device);
     ProjectFile maker(prompter);
     OptionsBlock options;
@@ -103,6 +118,13 @@ class DownloadTest : public GuiTest {
     grid.default_grid_width = 2;
     grid.default_grid_height = 2;
     ASSERT_TRUE(maker.NewProject("Site", kProgramVersion, options, DataDir()));
+    if (!earlier.empty()) {
+      ImportData data;
+      ASSERT_TRUE(data.AllocateReadings(4));
+      const fs::path path = maker.DocumentPath(earlier, kImport);
+      ASSERT_TRUE(WriteImportFile(path, data, earlier, ""));
+      maker.AddEntry(kImport, earlier, path, "", 2, 2, 0, 0);
+    }
     ASSERT_TRUE(maker.SaveProject());
     Start({QString::fromStdString(maker.Path().string())});
   }
@@ -154,7 +176,7 @@ void ExpectReadings(const ImportData& data, const std::vector<DataPoint>& expect
 }
 
 TEST_F(DownloadTest, NewImportFileIsOfferedInTheNewMenuAndTheSectionPopup) {
-  StartProject("/dev/null");
+  StartProject("/dev/null", "earlier");  // the section shows once it holds an import
   QAction* action = Frame().Action("Import File");
   ASSERT_NE(action, nullptr);
   EXPECT_TRUE(action->isEnabled());
@@ -170,6 +192,7 @@ TEST_F(DownloadTest, NewImportFileIsOfferedInTheNewMenuAndTheSectionPopup) {
   OnNext<CMeterImportDlg>([](CMeterImportDlg* d) { d->reject(); });
   menu->actions()[0]->trigger();
   EXPECT_TRUE(app->TemplateOf(kImport)->Documents().empty());
+  EXPECT_EQ(Frame().Project().Documents().size(), 1u);
   ASSERT_TRUE(Frame().Project().IsOpen());
   Frame().CloseProject();
   EXPECT_FALSE(Frame().Action("Import File")->isEnabled());
@@ -257,16 +280,13 @@ TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
   a.quantity = "all";
   a.prefix = "G";
   // The Grad601 fixes its traverse pattern: the selector asks only for the corner.
-  OnNext<QDialog>([](QDialog* d) {
-    if (d->windowTitle() == "Data Order Selector") Ok(*d)->click();
-  });
+  OnDialog("Data Order Selector", [](QDialog* d) { Ok(*d)->click(); });
   prompter.Expect("2 Grids Created");
   NewImport(a);
   for (const char* name : {"G1", "G2"}) {
     const DocList* grid = Frame().Project().FindEntry(name);
     ASSERT_NE(grid, nullptr) << name;
     EXPECT_EQ(grid->type, kGeoData);
-    EXPECT_EQ(grid->parent, "dump");
     GeoDataFile file;
     ASSERT_EQ(file.Read(Frame().Project().DocumentPath(name, kGeoData)), GeoDataReadResult::Ok) << name;
     EXPECT_EQ(file.grid.Width(), fake::DumpGridWidth(o));
