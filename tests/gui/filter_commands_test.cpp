@@ -195,7 +195,10 @@ TEST_F(FilterDemoTest, TheFiltersMenuAndToolbarButtonsAreTheTableRowsWithTheirPr
     if (f.place == FilterPlace::kEditMenu) continue;  // the Edit menu's rows: filters2_edit_test
     (f.place == FilterPlace::kFiltersMenu ? menu_rows : toolbar_rows).push_back(&f);
   }
-  ASSERT_EQ(entries.size(), menu_rows.size());
+  // The table's rows, then the command that applies another view's history (apply_history_test).
+  ASSERT_EQ(entries.size(), menu_rows.size() + 1);
+  EXPECT_EQ(entries.back()->text().toStdString(), "Apply Filter History From...");
+  entries.pop_back();
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(std::string(menu_rows[i]->menu_text));
     EXPECT_EQ(entries[i]->text().toStdString(), menu_rows[i]->menu_text);
@@ -418,7 +421,8 @@ TEST_F(FilterDemoTest, DestripeOfTheSelectionChangesOnlyTheSelectedReadings) {
   });
   Act("Destripe")->trigger();
   EXPECT_TRUE(selection_chosen);
-  EXPECT_EQ(doc->History().Lines(), std::vector<std::string>{"Destripe: Horizontal Affecting: Selection  X=101-260  Y=5-22"});
+  EXPECT_EQ(doc->History().Lines(),
+            std::vector<std::string>{"Destripe: Horizontal Affecting: Selection  X=101-260  Y=5-22"});
   int changed_inside = 0, changed_outside = 0;
   for (int y = 0; y < before.Height(); ++y)
     for (int x = 0; x < before.Width(); ++x) {
@@ -554,7 +558,10 @@ TEST_P(FilterResolveTest, RemoveGeologyOnReadingsThatAreNotSquareAsksAndSizesThe
   AcceptGeology(2);
   AnswerQuestion(c.leave_resolved);
   Act("Remove Geology")->trigger();
-  EXPECT_EQ(doc->History().Lines(), std::vector<std::string>{"Remove Geology:  Sample Radius=2"});
+  // The answer to leave the readings resolved is written, so the line can be replayed.
+  EXPECT_EQ(doc->History().Lines(),
+            std::vector<std::string>{c.leave_resolved ? "Remove Geology:  Sample Radius=2  Leave Resolved"
+                                                      : "Remove Geology:  Sample Radius=2"});
   EXPECT_EQ(doc->Grid().Width(), 30 * c.width_factor);
   EXPECT_EQ(doc->Grid().Height(), 10);
   const DataGrid& g = doc->Grid();

@@ -247,7 +247,7 @@ TEST_F(InterpSharpenCommandTest, SharpenAsksTheFilterQuestionForNonSquareReading
   Act("Sharpen")->trigger();
   EXPECT_EQ(doc->Grid().read_per_h_unit_adj, 1);
   EXPECT_EQ(doc->Grid().read_per_v_unit_adj, 1);
-  EXPECT_EQ(doc->History().Lines().back(), "Sharpen:  Effect=3  Action=Normal");
+  EXPECT_EQ(doc->History().Lines().back(), "Sharpen:  Effect=3  Action=Normal  Leave Resolved");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -402,21 +403,51 @@ class CollectingPrompter : public Prompter {
   std::string text_;
 };
 
-ReplayOutcome ReplayOntoFile(const Recipe& recipe, const std::filesystem::path& path) {
+// The project of each target's folder, opened once for all the targets in it (a project lists
+// every document of its folder when it opens, so opening it per view would read the headers of
+// all the views for each one).
+struct TargetProject {
+  bool open = false;
+  std::string message;  // why not
+  OptionsBlock options;
+};
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return (ec ? path : full).parent_path();
+}
+
+std::map<std::filesystem::path, TargetProject> OpenProjects(const std::vector<std::filesystem::path>& targets) {
+  std::map<std::filesystem::path, TargetProject> projects;
+  for (const std::filesystem::path& path : targets) {
+    const std::filesystem::path folder = FolderOf(path);
+    if (projects.count(folder)) continue;
+    TargetProject& t = projects[folder];
+    CollectingPrompter prompter;
+    ProjectFile project(prompter);
+    t.open = project.EnsureProjectOf(path) && project.IsOpen();
+    if (t.open) t.options = project.Options();
+    t.message = !prompter.Text().empty() ? prompter.Text() : "Cannot find project for this file";
+  }
+  return projects;
+}
+
+ReplayOutcome ReplayOntoFile(const Recipe& recipe, const std::filesystem::path& path, const TargetProject& project) {
   ReplayOutcome outcome;
   outcome.path = path;
-  CollectingPrompter prompter;
-  ProjectFile project(prompter);
-  MainViewModel view;
-  const MainViewReadResult r = view.Open(project, path);
-  if (r != MainViewReadResult::Ok) {
-    const std::string_view said = MainViewReadMessage(r);
-    outcome.message = !said.empty()              ? std::string(said)
-                      : !prompter.Text().empty() ? prompter.Text()
-                                                 : "Cannot find project for this file";
+  if (!project.open) {
+    outcome.message = project.message;
     return outcome;
   }
-  const InstrumentRecord& defaults = project.Options().GridDefaults();
+  MainViewFile file;
+  ReadError error;
+  if (file.Read(path, project.options, &error) != MainViewReadResult::Ok) {
+    outcome.message = std::string(kMainViewReadMessage) + ": " + ReadErrorDetail(path, error);
+    return outcome;
+  }
+  MainViewModel view(std::move(file));
+  const InstrumentRecord& defaults = project.options.GridDefaults();
   if (!ApplyRecipe(view, recipe, ValueEditRange{defaults.imp_range_low, defaults.imp_range_high}, outcome.message))
     return outcome;
   if (!view.Save(path)) {
@@ -450,6 +481,7 @@ std::vector<ReplayOutcome> ReplayOntoFiles(const Recipe& recipe, const std::vect
   int workers = std::min<int>(budget, static_cast<int>(targets.size()));
   if (AnyTwiceNamed(targets)) workers = 1;
   const int per_target = std::max(1, budget / workers);
+  const std::map<std::filesystem::path, TargetProject> projects = OpenProjects(targets);
   std::atomic<size_t> next{0};
   std::mutex done_mutex;
   size_t done = 0;
@@ -457,7 +489,7 @@ std::vector<ReplayOutcome> ReplayOntoFiles(const Recipe& recipe, const std::vect
     const FilterThreadBudget held(per_target);
     for (size_t i = next++; i < targets.size(); i = next++) {
       try {
-        outcomes[i] = ReplayOntoFile(recipe, targets[i]);
+        outcomes[i] = ReplayOntoFile(recipe, targets[i], projects.at(FolderOf(targets[i])));
       } catch (const std::exception& e) {  // out of memory, mostly: this target is not written
         outcomes[i].path = targets[i];
         outcomes[i].message = e.what();

@@ -23,6 +23,7 @@
 #include "gui/display/view_doc.h"
 #include "gui/display/view_view.h"
 #include "gui/model/doc_context.h"
+#include "gui/filters/apply_history.h"
 #include "gui/filters/despike_dlg.h"
 #include "gui/filters/destagger_dlg.h"
 #include "gui/filters/edit_command_runner.h"
@@ -114,6 +115,7 @@ CFilterCommandSet::CFilterCommandSet(CommandHost& host, QObject* parent) : CComm
   // The menu in table order; the toolbar buttons after the view's own.
   for (const auto& [id, a] : actions_)
     if (FindFilter(id)->place == FilterPlace::kFiltersMenu) host_.AddCommand(CommandPlace::Filters, a);
+  new CApplyHistoryCommand(host_, this);
   bool first = true;
   for (const auto& [id, a] : actions_) {
     if (FindFilter(id)->place != FilterPlace::kViewToolbar) continue;
@@ -159,6 +161,7 @@ void CFilterCommandSet::Update(CChildFrame* active) {
     a->setEnabled(usable && FilterEnabled(f.enable, context));
     if (f.place != FilterPlace::kViewToolbar) a->setVisible(view != nullptr);
   }
+  if (auto* apply = findChild<CApplyHistoryCommand*>()) apply->Update(active);
 }
 
 void CFilterCommandSet::Trigger(FilterId id) {
