@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/display/view_doc_model.h"
+#include "core/gpr/bscan_demo.h"
+#include "core/gpr/bscan_file.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/project_file.h"
@@ -49,10 +52,39 @@ TEST(DemoSurvey, WritesTheSameReadableProjectEveryTime) {
   EXPECT_EQ(view.settings.grid_x_width, 160);  // the display grid shows the survey grids
   EXPECT_TRUE(prompter.Entries().empty());
 
+  // The radar profile: a B-scan listed in the project, which its view shows at once.
+  const DocList* radar = project.FindEntry("Radar01");
+  ASSERT_NE(radar, nullptr);
+  EXPECT_EQ(radar->type, kBScan);
+  BScanFile bscan;
+  ASSERT_EQ(bscan.Read(radar->path), BScanReadResult::Ok);
+  EXPECT_EQ(bscan.bscan.ascan_count, kDemoBScanTraces);
+  EXPECT_EQ(bscan.bscan.SamplesPerTrace(), kDemoBScanSamples);
+  EXPECT_EQ(bscan.bscan.traces[7].samples, MakeDemoBScan().traces[7].samples);
+
   GeoDataFile mag;
   ASSERT_EQ(mag.Read(dir / "a" / "Demo" / "Mag01.srd"), GeoDataReadResult::Ok);
   EXPECT_EQ(mag.order.bi_directional, 1);
   EXPECT_EQ(mag.order.set, 1);
+}
+
+// The radar profile shows what it is there to show: the pipes' hyperbolas peak above their sides
+// (the apex is the shallowest point of each), and the layer lies below the pipes.
+TEST(DemoSurvey, RadarProfileHasHyperbolasOverThePipes) {
+  const GPRBScan b = MakeDemoBScan();
+  // The depth of the strongest |sample| below the direct wave, in a trace.
+  const auto strongest = [&](int trace, int from, int to) {
+    int best = from;
+    for (int j = from; j < to; ++j)
+      if (std::abs(b.traces[trace].samples[j]) > std::abs(b.traces[trace].samples[best])) best = j;
+    return best;
+  };
+  const int apex = strongest(90, 40, 100);  // over the first pipe
+  const int side = strongest(60, 40, 140);  // 30 traces from it the echo comes later
+  EXPECT_NEAR(apex, 70, 4);
+  EXPECT_GT(side, apex + 20);
+  for (const GPRAScan& t : b.traces)
+    for (double v : t.samples) ASSERT_EQ(v, std::round(v));  // whole numbers, as SEG-Y integers
 }
 
 // The faults and features the demo exists to show are really in the readings.
