@@ -24,6 +24,13 @@ CChannelCommandSet::CChannelCommandSet(CommandHost& host, QObject* parent)
   print_preview_ = MakeAction("Print Pre&view", {QKeySequence("Ctrl+Alt+P")}, &S::OnPrintPreview);
   increase_ = MakeAction("Increase Image Magnification", {}, &S::OnIncreaseMagnification);
   decrease_ = MakeAction("Decrease Image Magnification", {}, &S::OnDecreaseMagnification);
+  edit_channels_->setObjectName(QStringLiteral("channelEditList"));
+  export_png_->setObjectName(QStringLiteral("channelExportPng"));
+  png_file_->setObjectName(QStringLiteral("channelPngFile"));
+  print_->setObjectName(QStringLiteral("channelPrint"));
+  print_preview_->setObjectName(QStringLiteral("channelPrintPreview"));
+  increase_->setObjectName(QStringLiteral("channelIncreaseMagnification"));
+  decrease_->setObjectName(QStringLiteral("channelDecreaseMagnification"));
   export_menu_->setObjectName("Channel Export Menu");
   export_menu_->addAction(png_file_);
   host_.AddCommand(CommandPlace::FilePrint, print_);
