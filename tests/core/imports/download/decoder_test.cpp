@@ -5,21 +5,14 @@
 
 #include <random>
 
+#include "download_test_support.h"
 #include "fake_instrument_lib.h"
 
 namespace tervalon {
 namespace {
 
-InstrumentRecord Settings(int type, int w = 0, int h = 0, int rh = 0, int rv = 0, int zpd = 0) {
-  InstrumentRecord r;
-  InitInstrument(r, type);
-  r.default_grid_width = w;
-  r.default_grid_height = h;
-  r.read_per_h_unit = rh;
-  r.read_per_v_unit = rv;
-  r.zero_point_drift = zpd;
-  return r;
-}
+using test::ExpectReadings;
+using test::Instrument;
 
 const DownloadRange kAll{};
 
@@ -50,17 +43,6 @@ std::unique_ptr<Decoded> Decode(const InstrumentRecord& s, const DownloadRange& 
 
 std::string Bytes(const std::vector<uint8_t>& v) {
   return std::string(v.begin(), v.end());
-}
-
-void ExpectReadings(const ImportData& data, const std::vector<DataPoint>& want) {
-  ASSERT_EQ(data.ReadingCount(), static_cast<int32_t>(want.size()));
-  for (size_t i = 0; i < want.size(); ++i) {
-    const DataPoint* p = data.Reading(static_cast<int32_t>(i));
-    EXPECT_EQ(p->state, want[i].state) << "reading " << i;
-    if (want[i].state == kCellValid) {
-      EXPECT_EQ(p->value, want[i].value) << "reading " << i;
-    }
-  }
 }
 
 // ---------------------------------------------------------------- text instruments
@@ -96,7 +78,7 @@ TEST(TextDecoderTest, ValueAndCodeLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto d = Decode(Settings(c.type), DownloadRange{-1, -1, 1, 10, 0, true}, c.bytes);
+    const auto d = Decode(Instrument(c.type), DownloadRange{-1, -1, 1, 10, 0, true}, c.bytes);
     ASSERT_EQ(d->data.ReadingCount(), 1);
     EXPECT_EQ(d->data.Reading(0)->state, c.want.state);
     EXPECT_EQ(d->data.Reading(0)->value, c.want.value);
@@ -105,7 +87,7 @@ TEST(TextDecoderTest, ValueAndCodeLines) {
 
 TEST(TextDecoderTest, LongLinesAreCutAndStayPaired) {
   const std::string value = "5" + std::string(200, '0') + "\r\n";  // cut to its first 149 characters
-  const auto d = Decode(Settings(kFab1), DownloadRange{-1, -1, 1, 10, 0, true}, value + "0\r\n12\r\n0\r\n");
+  const auto d = Decode(Instrument(kFab1), DownloadRange{-1, -1, 1, 10, 0, true}, value + "0\r\n12\r\n0\r\n");
   ASSERT_EQ(d->data.ReadingCount(), 2);
   EXPECT_EQ(d->data.Reading(0)->state, kCellInvalid);  // far beyond any reading
   EXPECT_EQ(d->data.Reading(1)->value, 12);
@@ -118,7 +100,7 @@ std::string Repeat(const std::string& reading, int n) {
 }
 
 TEST(TextDecoderTest, GridsThreeToFourKeepTheirReadingsFromIndexZero) {
-  const InstrumentRecord s = Settings(kRm15, 20, 20, 1, 1);
+  const InstrumentRecord s = Instrument(kRm15, 20, 20, 1, 1);
   const DownloadRange range = ComputeDownloadRange(s, DownloadMode::Grids, 2, 3);
   ASSERT_EQ(range.readings_per_grid, 400);
   const auto d = Decode(s, range, Repeat("7\r\n00\r\n", 1600));
@@ -133,7 +115,7 @@ TEST(TextDecoderTest, GridsThreeToFourKeepTheirReadingsFromIndexZero) {
 }
 
 TEST(TextDecoderTest, ParallelModeHeadersCountTheSensors) {
-  InstrumentRecord s = Settings(kRm15, 2, 3, 1, 1);
+  InstrumentRecord s = Instrument(kRm15, 2, 3, 1, 1);
   s.multiplexer_mode = 2;  // Parallel 3
   const auto d = Decode(s, ComputeDownloadRange(s, DownloadMode::Grids, 1, 1), Repeat("7\r\n00\r\n", 6));
   ASSERT_EQ(d->data.HeaderCount(), 1);
@@ -141,7 +123,7 @@ TEST(TextDecoderTest, ParallelModeHeadersCountTheSensors) {
 }
 
 TEST(TextDecoderTest, ZeroPointDriftIsSpreadOverTheLinesAndNotStored) {
-  const InstrumentRecord s = Settings(kFm36, 2, 2, 1, 1, 1);
+  const InstrumentRecord s = Instrument(kFm36, 2, 2, 1, 1, 1);
   const DownloadRange range = ComputeDownloadRange(s, DownloadMode::Grids, 2, 1);
   ASSERT_EQ(range.readings_per_grid, 5);
   // Two grids of four readings of 500 and a drift reading of 100 after each.
@@ -157,13 +139,13 @@ TEST(TextDecoderTest, ZeroPointDriftIsSpreadOverTheLinesAndNotStored) {
 }
 
 TEST(TextDecoderTest, DriftOfOneLineChangesNothing) {
-  const InstrumentRecord s = Settings(kFm256, 2, 1, 1, 1, 1);
+  const InstrumentRecord s = Instrument(kFm256, 2, 1, 1, 1, 1);
   const auto d = Decode(s, ComputeDownloadRange(s, DownloadMode::Grids, 1, 1), Repeat("10\r\n1\r\n", 2) + "2\r\n1\r\n");
   ExpectReadings(d->data, {{500, 0, 0}, {500, 0, 0}});
 }
 
 TEST(TextDecoderTest, FluxgateGridsBeforeTheFirstAreNotStored) {
-  const InstrumentRecord s = Settings(kFm36, 1, 2, 1, 1);
+  const InstrumentRecord s = Instrument(kFm36, 1, 2, 1, 1);
   const auto d =
       Decode(s, ComputeDownloadRange(s, DownloadMode::Grids, 1, 2), "1\r\n1\r\n2\r\n1\r\n3\r\n1\r\n4\r\n1\r\n");
   ExpectReadings(d->data, {{150, 0, 0}, {200, 0, 0}});
@@ -172,7 +154,7 @@ TEST(TextDecoderTest, FluxgateGridsBeforeTheFirstAreNotStored) {
 }
 
 TEST(TextDecoderTest, FluxgateReadingsModeKeepsTheRangeAsked) {
-  const InstrumentRecord s = Settings(kFm36);
+  const InstrumentRecord s = Instrument(kFm36);
   const auto d = Decode(s, ComputeDownloadRange(s, DownloadMode::Readings, 2, 2), "1\r\n1\r\n2\r\n1\r\n3\r\n1\r\n");
   ExpectReadings(d->data, {{100, 0, 0}, {150, 0, 0}});
   EXPECT_EQ(d->data.HeaderCount(), 0);
@@ -191,7 +173,7 @@ std::string TrRecord(int16_t w, int16_t h, int16_t interval, const std::vector<u
 }
 
 TEST(TrDecoderTest, ReadingsAndTheirSpecialValues) {
-  const auto d = Decode(Settings(kTrSystems), kAll, TrRecord(3, 1, 5, {12345, 0x80000001u, 0x80000000u}));
+  const auto d = Decode(Instrument(kTrSystems), kAll, TrRecord(3, 1, 5, {12345, 0x80000001u, 0x80000000u}));
   ExpectReadings(d->data, {{1235, 0, 0}, {0, kCellEmpty, 0}, {0, kCellInvalid, 0}});
   ASSERT_EQ(d->data.HeaderCount(), 1);
   EXPECT_EQ(d->data.Header(0)->width, 3);
@@ -202,7 +184,7 @@ TEST(TrDecoderTest, ReadingsAndTheirSpecialValues) {
 
 TEST(TrDecoderTest, GridsOutsideTheLimitsAreSkippedButCounted) {
   const DownloadRange range{2, 2, -1, -1, 0, true};
-  const auto d = Decode(Settings(kTrSystems), range, TrRecord(2, 1, 0, {10, 20}) + TrRecord(2, 1, 10, {30, 40}));
+  const auto d = Decode(Instrument(kTrSystems), range, TrRecord(2, 1, 0, {10, 20}) + TrRecord(2, 1, 10, {30, 40}));
   ExpectReadings(d->data, {{3, 0, 0}, {4, 0, 0}});
   ASSERT_EQ(d->data.HeaderCount(), 1);
   EXPECT_EQ(d->data.Header(0)->start_pos, 0);
@@ -211,7 +193,7 @@ TEST(TrDecoderTest, GridsOutsideTheLimitsAreSkippedButCounted) {
 }
 
 TEST(TrDecoderTest, ARecordNotStartingResiFails) {
-  const auto d = Decode(Settings(kTrSystems), kAll, TrRecord(1, 1, 10, {1}, "RESX"));
+  const auto d = Decode(Instrument(kTrSystems), kAll, TrRecord(1, 1, 10, {1}, "RESX"));
   EXPECT_EQ(d->last, FeedResult::kFailed);
   EXPECT_EQ(d->failure, kCommsPortError);
 }
@@ -240,12 +222,12 @@ TEST(ArcGeoDecoderTest, FramesMakeGridsAndTheirFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto d = Decode(Settings(kArcGeo), DownloadRange{1, 1, -1, -1, 0, true}, c.bytes);
+    const auto d = Decode(Instrument(kArcGeo), DownloadRange{1, 1, -1, -1, 0, true}, c.bytes);
     EXPECT_EQ(d->failure, c.failure);
     EXPECT_EQ(d->data.ReadingCount(), c.stored);
   }
   const auto d =
-      Decode(Settings(kArcGeo), DownloadRange{1, 1, -1, -1, 0, true}, Frame("GRID 2 2") + data4 + Frame("END"));
+      Decode(Instrument(kArcGeo), DownloadRange{1, 1, -1, -1, 0, true}, Frame("GRID 2 2") + data4 + Frame("END"));
   ExpectReadings(d->data, {{1200, 0, 0}, {1200, 0, 0}, {1200, 0, 0}, {1200, 0, 0}});
   EXPECT_EQ(d->grids, 1);
   ASSERT_EQ(d->data.HeaderCount(), 1);
@@ -254,7 +236,7 @@ TEST(ArcGeoDecoderTest, FramesMakeGridsAndTheirFailures) {
 
 TEST(ArcGeoDecoderTest, TheSecondGridAloneIsKept) {
   const std::string g = Frame("GRID 1 1") + Frame("0 0 5") + Frame("END");
-  const auto d = Decode(Settings(kArcGeo), DownloadRange{2, 2, -1, -1, 0, true}, g + g);
+  const auto d = Decode(Instrument(kArcGeo), DownloadRange{2, 2, -1, -1, 0, true}, g + g);
   ExpectReadings(d->data, {{500, 0, 0}});
   EXPECT_EQ(d->progress, 2);
   EXPECT_EQ(d->grids, 2);
@@ -279,7 +261,7 @@ std::vector<int> GradGrid(int range, int traverse, int lines) {
 TEST(GradDecoderTest, ScaleLinesAndTheEndOfTheDump) {
   std::vector<int> words = GradGrid(1000, 5, 2);
   words.push_back(0x7FC1);
-  const auto d = Decode(Settings(kGrad601), kAll, Words(words));
+  const auto d = Decode(Instrument(kGrad601), kAll, Words(words));
   EXPECT_EQ(d->last, FeedResult::kEnded);
   ExpectReadings(d->data, {{30, 0, 0}, {0, kCellInvalid, 0}});
   ASSERT_EQ(d->data.HeaderCount(), 1);
@@ -290,7 +272,7 @@ TEST(GradDecoderTest, ScaleLinesAndTheEndOfTheDump) {
   EXPECT_EQ(h.sensor_spacing, 100);
   EXPECT_EQ(d->grids, 1);
 
-  const auto empty = Decode(Settings(kGrad601), kAll, Words({0x7FC1}));
+  const auto empty = Decode(Instrument(kGrad601), kAll, Words({0x7FC1}));
   EXPECT_EQ(empty->last, FeedResult::kEnded);
   EXPECT_EQ(empty->data.ReadingCount(), 0);
 }
@@ -310,7 +292,7 @@ TEST(GradDecoderTest, EveryHeaderAndTrailerFailure) {
     SCOPED_TRACE(c.word);
     std::vector<int> words = GradGrid(1, 1, 1);
     words[c.word] = c.value;
-    const auto d = Decode(Settings(kGrad601), kAll, Words(words));
+    const auto d = Decode(Instrument(kGrad601), kAll, Words(words));
     EXPECT_EQ(d->last, FeedResult::kFailed);
     EXPECT_EQ(d->failure, c.failure);
   }
@@ -322,7 +304,7 @@ TEST(EpeDecoderTest, ReadingsHeaderAndTrailer) {
   std::string dump = "EPE01 RESISTY";
   dump += "\x05\x01\x80\x80";
   dump += std::string(2 * (128 * 128 - 2), '\x01');
-  const auto d = Decode(Settings(kEpeRes), kAll, dump + "EPE01 RESISTY");
+  const auto d = Decode(Instrument(kEpeRes), kAll, dump + "EPE01 RESISTY");
   EXPECT_EQ(d->last, FeedResult::kEnded);
   EXPECT_EQ(d->data.ReadingCount(), 128 * 128);
   EXPECT_EQ(d->data.Reading(0)->value, 13300);
@@ -330,8 +312,8 @@ TEST(EpeDecoderTest, ReadingsHeaderAndTrailer) {
   EXPECT_EQ(d->data.Reading(2)->value, (128 + 1) * 100);
   EXPECT_EQ(d->data.Header(0)->width, 128);
 
-  EXPECT_EQ(Decode(Settings(kEpeRes), kAll, "EPE01 RESISTX")->failure, kEpeHeaderError);
-  EXPECT_EQ(Decode(Settings(kEpeRes), kAll, dump + "EPE01 RESIST.")->failure, kEpeTrailerError);
+  EXPECT_EQ(Decode(Instrument(kEpeRes), kAll, "EPE01 RESISTX")->failure, kEpeHeaderError);
+  EXPECT_EQ(Decode(Instrument(kEpeRes), kAll, dump + "EPE01 RESIST.")->failure, kEpeTrailerError);
 }
 
 // ---------------------------------------------------------------- whole dumps, cut and garbled
@@ -350,7 +332,7 @@ TEST(DecoderDumpTest, EveryTypeDecodesTheFakeInstrumentsDump) {
     o.grids = 2;
     o.grid_width = 3;
     o.read_per_h = 2;
-    const InstrumentRecord s = Settings(type, 3, 2, 2, 1);
+    const InstrumentRecord s = Instrument(type, 3, 2, 2, 1);
     const DownloadRange range = type == kTrSystems || type == kArcGeo || type == kGrad601 || type == kEpeRes
                                     ? AllOf(type, 2)
                                     : ComputeDownloadRange(s, DownloadMode::Grids, 2, 1);
@@ -372,7 +354,7 @@ TEST(DecoderDumpTest, CutAndGarbledDumpsNeverStoreBeyondWhatCame) {
       o.seed = static_cast<unsigned>(trial);
       std::string bytes = Bytes(fake::BuildDump(o));
       bytes.resize(random() % (bytes.size() + 1));
-      const InstrumentRecord s = Settings(type, 2, 2, 1, 1);
+      const InstrumentRecord s = Instrument(type, 2, 2, 1, 1);
       const DownloadRange range = type == kTrSystems || type == kArcGeo || type == kGrad601 || type == kEpeRes
                                       ? AllOf(type, 2)
                                       : ComputeDownloadRange(s, DownloadMode::Grids, 2, 1);

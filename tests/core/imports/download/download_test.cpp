@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/imports/download/instrument_decoder.h"
+#include "download_test_support.h"
 #include "fake_instrument_lib.h"
 
 namespace tervalon {
@@ -14,16 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-InstrumentRecord Settings(int type, int w = 0, int h = 0, int rh = 0, int rv = 0) {
-  InstrumentRecord r;
-  InitInstrument(r, type);
-  r.default_grid_width = w;
-  r.default_grid_height = h;
-  r.read_per_h_unit = rh;
-  r.read_per_v_unit = rv;
-  r.com_port = 1;
-  return r;
-}
+using test::ExpectReadings;
+using test::Instrument;
 
 bool FixesItsGrids(int type) {
   return type == kTrSystems || type == kArcGeo || type == kGrad601 || type == kEpeRes;
@@ -77,15 +70,6 @@ class PtyDownload {
   bool prepared_ = false;
 };
 
-void ExpectReadings(const ImportData& data, const std::vector<DataPoint>& want) {
-  ASSERT_EQ(data.ReadingCount(), static_cast<int32_t>(want.size()));
-  for (size_t i = 0; i < want.size(); ++i) {
-    const DataPoint* p = data.Reading(static_cast<int32_t>(i));
-    ASSERT_EQ(p->state, want[i].state) << "reading " << i;
-    ASSERT_EQ(p->value, want[i].value) << "reading " << i;
-  }
-}
-
 fake::FakeDumpOptions Dump(int type, int grids = 2) {
   fake::FakeDumpOptions o;
   o.type = type;
@@ -98,7 +82,7 @@ fake::FakeDumpOptions Dump(int type, int grids = 2) {
 TEST(DownloadTest, EveryInstrumentOverAPseudoTerminal) {
   for (int type = 0; type < 8; ++type) {
     SCOPED_TRACE(type);
-    const InstrumentRecord s = Settings(type, 3, 2, 1, 1);
+    const InstrumentRecord s = Instrument(type, 3, 2, 1, 1);
     PtyDownload d(Dump(type), s, RangeFor(s, 2));
     EXPECT_EQ(d.Run(), DownloadStatus::kFinished);
     EXPECT_TRUE(d.messages.Texts().empty()) << d.messages.Texts().front();
@@ -109,7 +93,7 @@ TEST(DownloadTest, EveryInstrumentOverAPseudoTerminal) {
 }
 
 TEST(DownloadTest, StopCancelsTheBlockedReadAndKeepsNothingMore) {
-  const InstrumentRecord s = Settings(kRm15, 3, 2, 1, 1);
+  const InstrumentRecord s = Instrument(kRm15, 3, 2, 1, 1);
   PtyDownload d(Dump(kRm15, 0), s, RangeFor(s, 2));  // the instrument never sends
   DownloadWorker worker(d.Job(), d.state, d.messages);
   worker.Start();
@@ -125,7 +109,7 @@ TEST(DownloadTest, StopCancelsTheBlockedReadAndKeepsNothingMore) {
 }
 
 TEST(DownloadTest, UnpluggedAfterReadingsKeepsThemAndSaysWhy) {
-  const InstrumentRecord s = Settings(kRm15, 3, 2, 1, 1);
+  const InstrumentRecord s = Instrument(kRm15, 3, 2, 1, 1);
   fake::FakeDumpOptions o = Dump(kRm15);
   o.unplug_after = static_cast<long long>(fake::BuildDump(o).size() / 2);
   PtyDownload d(o, s, RangeFor(s, 2));
@@ -154,18 +138,18 @@ TEST(DownloadTest, FailuresEndTheDownloadWithTheirMessage) {
   fake::FakeDumpOptions garbled = Dump(kGrad601);
   garbled.garble = true;
   garbled.seed = 3;
-  InstrumentRecord port9 = Settings(kRm15, 3, 2, 1, 1);
+  InstrumentRecord port9 = Instrument(kRm15, 3, 2, 1, 1);
   port9.com_port = 9;
-  const InstrumentRecord tr = Settings(kTrSystems);
+  const InstrumentRecord tr = Instrument(kTrSystems);
   const Case cases[] = {
       {"COM9", Dump(kRm15), port9, RangeFor(port9, 1), false, "Invalid Comms Port 0"},
-      {"unplugged before any reading", unplugged, Settings(kFab1, 3, 2, 1, 1), RangeFor(Settings(kFab1, 3, 2, 1, 1), 2),
-       false, "Comms Port Error 5"},
+      {"unplugged before any reading", unplugged, Instrument(kFab1, 3, 2, 1, 1),
+       RangeFor(Instrument(kFab1, 3, 2, 1, 1), 2), false, "Comms Port Error 5"},
       {"TR Systems has nothing", no_data, tr, RangeFor(tr, 1), false, "No data to download 0"},
       {"TR Systems has fewer grids", Dump(kTrSystems), tr, ComputeDownloadRange(tr, DownloadMode::Grids, 3, 1), false,
        "Could not read all grids asked for 0"},
       {"TR Systems does not answer", Dump(kTrSystems), tr, RangeFor(tr, 1), true, "Comms Port Error 0"},
-      {"a garbled Grad601 dump", garbled, Settings(kGrad601), RangeFor(Settings(kGrad601), 1), false,
+      {"a garbled Grad601 dump", garbled, Instrument(kGrad601), RangeFor(Instrument(kGrad601), 1), false,
        "INVALID SAMPLES/METRE 0"},
   };
   for (const Case& c : cases) {
@@ -178,7 +162,7 @@ TEST(DownloadTest, FailuresEndTheDownloadWithTheirMessage) {
 }
 
 TEST(DownloadTest, APortHeldElsewhereIsRefused) {
-  const InstrumentRecord s = Settings(kRm15, 3, 2, 1, 1);
+  const InstrumentRecord s = Instrument(kRm15, 3, 2, 1, 1);
   PtyDownload d(Dump(kRm15), s, RangeFor(s, 1));
   SerialPort holder;
   ASSERT_TRUE(holder.Open(d.Job().devices[0]));

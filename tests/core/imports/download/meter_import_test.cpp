@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "download_test_support.h"
 #include "imports/import_test_project.h"
 
 namespace tervalon {
@@ -15,17 +16,7 @@ std::array<InstrumentRecord, kInstrumentCount> Table() {
   return t;
 }
 
-InstrumentRecord Grid(int type, int w, int h, int rh, int rv, int zpd = 0, int mode = 0) {
-  InstrumentRecord r;
-  InitInstrument(r, type);
-  r.default_grid_width = w;
-  r.default_grid_height = h;
-  r.read_per_h_unit = rh;
-  r.read_per_v_unit = rv;
-  r.zero_point_drift = zpd;
-  r.multiplexer_mode = mode;
-  return r;
-}
+using test::Instrument;
 
 TEST(DownloadRangeTest, WorkedOutFromTheSettings) {
   struct Case {
@@ -37,21 +28,21 @@ TEST(DownloadRangeTest, WorkedOutFromTheSettings) {
   };
   const Case cases[] = {
       {"grids 3 to 4 of 20 x 20 at 4 x 1",
-       Grid(kFm36, 20, 20, 4, 1),
+       Instrument(kFm36, 20, 20, 4, 1),
        DownloadMode::Grids,
        2,
        3,
        {3, 4, 3201, 6400, 1600}},
-      {"the same with drift", Grid(kFm36, 20, 20, 4, 1, 1), DownloadMode::Grids, 2, 3, {3, 4, 3203, 6404, 1601}},
+      {"the same with drift", Instrument(kFm36, 20, 20, 4, 1, 1), DownloadMode::Grids, 2, 3, {3, 4, 3203, 6404, 1601}},
       {"MultiDepth 3 ignores readings per metre",
-       Grid(kRm15, 20, 10, 4, 2, 0, 7),
+       Instrument(kRm15, 20, 10, 4, 2, 0, 7),
        DownloadMode::Grids,
        1,
        1,
        {1, 1, 1, 600, 600}},
-      {"instrument's own grids", Grid(kTrSystems, 0, 0, 0, 0), DownloadMode::Grids, 2, 1, {1, 2, -1, -1, 0}},
-      {"readings 5 to 14", Grid(kRm15, 0, 0, 0, 0), DownloadMode::Readings, 10, 5, {-1, -1, 5, 14, 0}},
-      {"all", Grid(kGrad601, 0, 0, 0, 0), DownloadMode::All, 0, 0, {-1, -1, -1, -1, 0}},
+      {"instrument's own grids", Instrument(kTrSystems, 0, 0, 0, 0), DownloadMode::Grids, 2, 1, {1, 2, -1, -1, 0}},
+      {"readings 5 to 14", Instrument(kRm15, 0, 0, 0, 0), DownloadMode::Readings, 10, 5, {-1, -1, 5, 14, 0}},
+      {"all", Instrument(kGrad601, 0, 0, 0, 0), DownloadMode::All, 0, 0, {-1, -1, -1, -1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,14 +51,14 @@ TEST(DownloadRangeTest, WorkedOutFromTheSettings) {
 }
 
 TEST(DownloadRangeTest, NumbersBeyondOneImportAreRefused) {
-  const DownloadRange r = ComputeDownloadRange(Grid(kRm15, 1000, 1000, 32, 32), DownloadMode::Grids, 1000, 1000);
+  const DownloadRange r = ComputeDownloadRange(Instrument(kRm15, 1000, 1000, 32, 32), DownloadMode::Grids, 1000, 1000);
   EXPECT_FALSE(r.valid);
   ImportData data;
-  EXPECT_FALSE(PrepareDownloadImport(data, Grid(kRm15, 1000, 1000, 32, 32), r));
+  EXPECT_FALSE(PrepareDownloadImport(data, Instrument(kRm15, 1000, 1000, 32, 32), r));
 }
 
 TEST(DownloadRangeTest, PreparesTheImport) {
-  const InstrumentRecord s = Grid(kFm36, 20, 20, 4, 1);
+  const InstrumentRecord s = Instrument(kFm36, 20, 20, 4, 1);
   ImportData data;
   ASSERT_TRUE(PrepareDownloadImport(data, s, ComputeDownloadRange(s, DownloadMode::Grids, 2, 3)));
   EXPECT_EQ(data.Capacity(), 3200);
