@@ -31,6 +31,8 @@
 #include "core/platform/serial_ports.h"
 #include "fake_instrument_lib.h"
 #include "gui/app/dialogs/name_edit.h"
+#include "gui/app/dialogs/options_dlg.h"
+#include "gui/app/dialogs/serial_ports_page.h"
 #include "gui/app/doc_template.h"
 #include "gui/app/project_bar.h"
 #include "gui/imports/import_doc.h"
@@ -389,6 +391,33 @@ TEST_F(DownloadTest, AnInstrumentUnpluggedAfterSomeReadingsKeepsThemAndSaysWhy) 
   EXPECT_LT(back.ReadingCount(), 8);
   const std::vector<DataPoint> all = fake::ExpectedReadings(o);
   ExpectReadings(back, std::vector<DataPoint>(all.begin(), all.begin() + back.ReadingCount()));
+}
+
+TEST_F(DownloadTest, OptionsShowAndStoreTheDeviceOfEachComPort) {
+  StartProject("/dev/ttyFIRST");
+  const std::vector<std::string> found = ListSerialDevices();
+  const ComPortDevices defaults = DefaultComPortDevices(found);
+  for (const char* command : {"Options...", "Project Options..."}) {
+    QStringList shown;
+    OnNext<COptionsDlg>([&](COptionsDlg* d) {
+      auto* page = d->findChild<CSerialPortsPage*>();
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->title(), "Serial Ports");
+      for (int port = 1; port <= kComPortCount; ++port) shown << page->PortField(port)->currentText();
+      // The devices found are offered; any path may be typed.
+      EXPECT_EQ(page->PortField(2)->count(), static_cast<int>(found.size()));
+      page->PortField(2)->setCurrentText(QString("/dev/ttyTyped") + command[0]);
+      Ok(*d)->click();
+    });
+    Frame().Action(command)->trigger();
+    EXPECT_EQ(shown.value(0), "/dev/ttyFIRST") << command;
+    EXPECT_EQ(shown.value(2), QString::fromStdString(defaults[2])) << command;
+    const ComPortDevices stored = LoadComPortDevices(*store, found);
+    EXPECT_EQ(stored[0], "/dev/ttyFIRST") << command;
+    EXPECT_EQ(stored[1], std::string("/dev/ttyTyped") + command[0]) << command;
+    // A port left at its default keeps following the devices present.
+    EXPECT_EQ(store->GetString(kPortsSection, "COM3").value_or(""), "") << command;
+  }
 }
 
 TEST_F(DownloadTest, ProgressWithoutWorkClosesAsStopped) {

@@ -151,6 +151,12 @@ COptionsDlg::COptionsDlg(const OptionsBlock& options, Mode mode, QWidget* parent
   connect(settings_for_, &QComboBox::currentIndexChanged, this, &COptionsDlg::SettingsForChanged);
 }
 
+void COptionsDlg::AddGroup(QWidget* group) {
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  group->setParent(this);
+  layout->insertWidget(layout->count() - 1, group);
+}
+
 void COptionsDlg::MagnificationTyped(int value) {
   QSignalBlocker block(slider_);
   slider_->setValue(std::clamp(value, kMinMagnification, kMaxMagnification));

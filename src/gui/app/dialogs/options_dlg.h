@@ -28,6 +28,8 @@ class COptionsDlg : public QDialog {
   const OptionsBlock& Options() const { return result_; }
 
   void accept() override;
+  // Shows `group`, settings kept elsewhere than the options (the serial ports), above the buttons.
+  void AddGroup(QWidget* group);
 
  private:
   void ShowInstrument(int index);
