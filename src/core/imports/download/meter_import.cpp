@@ -143,8 +143,8 @@ MeterImportEnables MeterImportForm::Enables() const {
 }
 
 MeterImportCheck MeterImportForm::Check(const ProjectFile& project) const {
-  if (name.empty()) return {kNoNameMessage, MeterImportField::Name};
-  if (name == project.Name() || project.FindEntry(name)) return {kNameExistsMessage, MeterImportField::Name};
+  if (const std::string_view taken = CheckNewDocumentName(project, name); !taken.empty())
+    return {taken, MeterImportField::Name};
   if (!IsValidDocumentName(name)) return {kInvalidNameMessage, MeterImportField::Name};
   if (quantity == DownloadMode::Grids && FieldInt(grid_quantity) < 1)
     return {kNoQuantityMessage, MeterImportField::GridQuantity};

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/dialog_rules.h"
+#include "core/imports/import_split.h"
+#include "core/imports/importer.h"
 #include "core/model/import_data.h"
 #include "core/model/instrument.h"
 
@@ -46,13 +49,13 @@ int32_t MultiplexerReadings(int32_t mode);
 std::vector<std::string> BaudRateTexts(const InstrumentRecord& record);
 
 inline constexpr std::string_view kNoNameMessage = "Error: You must enter a filename";
-inline constexpr std::string_view kNameExistsMessage = "Error: A File By That Name Already Exists";
+inline constexpr std::string_view kNameExistsMessage = kNameTakenMessage;
 inline constexpr std::string_view kInvalidNameMessage = "Invalid Filename";  // not a document name
 inline constexpr std::string_view kNoQuantityMessage = "Error: You must enter a quantity to read";
-inline constexpr std::string_view kReadingsPerMetreMessage = "Readings per metre must be 1,2,4,8,16,32";
+inline constexpr std::string_view kReadingsPerMetreMessage = kBadReadingsMessage;
 inline constexpr std::string_view kHorizontalMetresMessage = "Invalid Value For Horizontal Grid Metres";
 inline constexpr std::string_view kVerticalMetresMessage = "Invalid Value For Vertical Grid Metres";
-inline constexpr std::string_view kNoPrefixMessage = "You must enter a grid prefix";
+inline constexpr std::string_view kNoPrefixMessage = kGridPrefixMessage;
 inline constexpr std::string_view kMultiplexerMessage =
     "Multiplexer Error: Lines in grids is not a multiple of sensors";
 
