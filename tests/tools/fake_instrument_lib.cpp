@@ -325,7 +325,7 @@ bool FakeInstrument::PlayTr(const std::vector<uint8_t>& dump) {
     return SendBytes(nd, 2);
   }
   Text(answer, "DF");
-  Le32(answer, static_cast<uint32_t>(dump.size() / 2));
+  Le32(answer, o_.tr_zero_count ? 0u : static_cast<uint32_t>(dump.size() / 2));
   answer.insert(answer.end(), dump.begin(), dump.end());
   return SendDump(answer);
 }

@@ -27,6 +27,7 @@ struct FakeDumpOptions {
   bool garble = false;          // change a few bytes of the dump at random places
   unsigned seed = 1;            // for --garble
   bool tr_no_data = false;      // TR Systems answers "ND"
+  bool tr_zero_count = false;   // TR Systems answers "DF" with a count of 0
   int drain_wait_ms = 5000;     // how long Run waits for the download to read the dump (-1 no limit)
 };
 

@@ -135,6 +135,8 @@ TEST(DownloadTest, FailuresEndTheDownloadWithTheirMessage) {
   unplugged.unplug_after = 0;
   fake::FakeDumpOptions no_data = Dump(kTrSystems);
   no_data.tr_no_data = true;
+  fake::FakeDumpOptions zero_count = Dump(kTrSystems);
+  zero_count.tr_zero_count = true;
   fake::FakeDumpOptions garbled = Dump(kGrad601);
   garbled.garble = true;
   garbled.seed = 3;
@@ -146,6 +148,7 @@ TEST(DownloadTest, FailuresEndTheDownloadWithTheirMessage) {
       {"unplugged before any reading", unplugged, Instrument(kFab1, 3, 2, 1, 1),
        RangeFor(Instrument(kFab1, 3, 2, 1, 1), 2), false, "Comms Port Error 5"},
       {"TR Systems has nothing", no_data, tr, RangeFor(tr, 1), false, "No data to download 0"},
+      {"TR Systems counts no data", zero_count, tr, RangeFor(tr, 1), false, "Comms Port Error 0"},
       {"TR Systems has fewer grids", Dump(kTrSystems), tr, ComputeDownloadRange(tr, DownloadMode::Grids, 3, 1), false,
        "Could not read all grids asked for 0"},
       {"TR Systems does not answer", Dump(kTrSystems), tr, RangeFor(tr, 1), true, "Comms Port Error 0"},
