@@ -12,10 +12,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <array>
 #include <filesystem>
@@ -294,13 +297,31 @@ TEST_F(BScanTest, ExportPngWritesThePictureAndPrintingDrawsIt) {
   view->PrintOn(printer);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 0u);
+
+  // The preview shows the one page.
+  bool previewed = false;
+  test::OnNextDialog([&](QDialog* d) {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(d);
+    ASSERT_NE(preview, nullptr);
+    auto* widget = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(widget, nullptr);
+    widget->updatePreview();
+    previewed = widget->pageCount() == 1;
+    preview->reject();
+  });
+  Command("bscanPrintPreview")->trigger();
+  EXPECT_TRUE(previewed);
 }
 
 // ---------------------------------------------------------------- the dialog
 
 TEST_F(BScanTest, TheDialogOpensOnNormalWithTheTypesRangeAndLabels) {
   OpenProfile();
-  WithDialog([](CBScanDisplayDlg* d) {
+  EXPECT_EQ(Command("bscanDisplaySettings")->text(), "&Display Settings");
+  // Alt+D, which is also the Display menu's mnemonic, opens the dialog.
+  bool opened = false;
+  OnNext<CBScanDisplayDlg>([&opened](CBScanDisplayDlg* d) {
+    opened = true;
     EXPECT_EQ(d->windowTitle(), "B-Scan Display Settings");
     EXPECT_EQ(d->Channel()->currentText(), "Normal");
     EXPECT_EQ(d->Group()->title(), "NORMAL CHANNEL");
@@ -327,6 +348,9 @@ TEST_F(BScanTest, TheDialogOpensOnNormalWithTheTypesRangeAndLabels) {
     EXPECT_EQ(d->LowLabel()->text(), "0");
     d->reject();
   });
+  QTest::keyClick(view, Qt::Key_D, Qt::AltModifier);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(BScanTest, BoundsAndSlidersKeepSixteenStepsApart) {
