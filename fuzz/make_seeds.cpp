@@ -1,13 +1,14 @@
 // Writes one small file of each document type with the program's own writers, as seeds beside
 // the demonstration survey (whose grids are large): a project with metadata, a 4 x 3 grid with a
 // data order and invalid and empty cells, a 2 x 2 map placing it, a view with a filter history,
-// and an import with two blocks.
-//   fuzz_seeds <folder>   writes <folder>/Seed/{Seed.spr,Grid.srd,Map.smp,View.svw,GridPrev.spv,Import.sim}
+// an import with two blocks and a channel file.
+//   fuzz_seeds <folder>   writes <folder>/Seed/{Seed.spr,Grid.srd,Map.smp,View.svw,GridPrev.spv,Import.sim,Chan.sch}
 #include <cstdio>
 #include <filesystem>
 
 #include "core/display/preview_file.h"
 #include "core/display/view_doc_model.h"
+#include "core/gpr/channel_file.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/import_data.h"
 #include "core/model/map_grid.h"
@@ -97,6 +98,17 @@ int main(int argc, char** argv) {
   import.AddHeader(block);
   ok = WriteImportFile(dir / "Import.sim", import, "Import", "") && ok;
 
+  ChannelFile channel;
+  channel.name = "Chan";
+  channel.channels[kRedChannel].filename = "View";
+  channel.channels[kRedChannel].active = true;
+  channel.channels[kGreenChannel].filename = "View";
+  channel.channels[kGreenChannel].active = true;
+  channel.channels[kGreenChannel].data_start_x = 1;
+  channel.channels[kGreenChannel].display_start_x = 2;
+  channel.channels[kBlueChannel].filename = "Fine";
+  channel.invalid_index = 4;
+  ok = channel.Write(dir / "Chan.sch", "") && ok;
   if (!ok) {
     std::fprintf(stderr, "fuzz_seeds: a seed could not be written in %s\n", dir.c_str());
     return 1;

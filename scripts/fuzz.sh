@@ -117,6 +117,7 @@ setup() {
     surfer_grid_fuzzer) seed_dir "$1" grd; dicts=(common) ;;
     segy_reader_fuzzer) seed_dir "$1" sgy; dicts=(common) ;;
     bscan_file_fuzzer) seed_dir "$1" sbs; dicts=(common) ;;
+    channel_file_fuzzer) seed_dir "$1" sch; dicts=(common channel) ;;
     instrument_decoder_fuzzer) seed_dir "$1" dump; dicts=(instrument) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;
   esac
