@@ -468,5 +468,24 @@ TEST_F(BScanTest, AProfileOfZerosCannotBeConfirmed) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(BScanTest, AProfileWithoutTracesOpensAndShowsNothing) {
+  OpenProject();
+  BScanFile empty;
+  empty.name = "Bare";
+  const fs::path path = ProjectDir() / "Bare.sbs";
+  ASSERT_TRUE(empty.Write(path, ""));
+  ASSERT_TRUE(app->OpenDocumentFile(path));
+  doc = qobject_cast<GPRBScanDoc*>(Frame().ActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  view = qobject_cast<GPRBScanView*>(doc->Frame()->widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->PictureImage().isNull());
+  EXPECT_EQ(view->ReadoutAt({0, 0}), "");
+  view->grab();  // paints without a picture
+  prompter.Expect("Failed to output PNG file");
+  EXPECT_FALSE(view->WritePng(Root() / "bare.png"));
+  EXPECT_FALSE(fs::exists(Root() / "bare.png"));
+}
+
 }  // namespace
 }  // namespace tervalon::gui

@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "gui/app/child_frame.h"
+#include "gui/display/view_print_commands.h"
 #include "gui/gpr/bscan_view.h"
 
 namespace tervalon::gui {
@@ -39,6 +40,10 @@ CBScanCommandSet::CBScanCommandSet(CommandHost& host, QObject* parent)
 CBScanCommandSet::~CBScanCommandSet() = default;
 
 QPrinter& CBScanCommandSet::Printer() {
+  // The views' printer, whose page set-up "Print Setup..." and "System Settings" choose.
+  if (QObject* frame = parent())
+    if (auto* views = frame->findChild<CViewPrintCommandSet*>(QString(), Qt::FindDirectChildrenOnly))
+      return views->Printer();
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *printer_;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The commands of a B-scan window in front: "&Display Settings" (Alt+D) in the Display menu,
 // "Export PNG File" and the "Export" menu's "PNG File", "&Print..." and "Print Pre&view" in the
-// File menu. They show only while a B-scan window is in front; the printer is kept for the run,
-// so a page set-up chosen once holds for later prints.
+// File menu. They show only while a B-scan window is in front. B-scans print on the printer of the
+// other views, so the page set-up chosen for those holds here too.
 
 #include <memory>
 
@@ -22,6 +22,7 @@ class CBScanCommandSet : public CCommandSet {
   ~CBScanCommandSet() override;
   void Update(CChildFrame* active) override;
 
+  // The printer of the views' print commands (a printer of its own without them).
   QPrinter& Printer();
 
  protected:

@@ -90,9 +90,10 @@ void GPRBScanView::mouseMoveEvent(QMouseEvent* event) {
   CTervDataView::mouseMoveEvent(event);
 }
 
-void GPRBScanView::leaveEvent(QEvent* event) {
-  ShowStatus({});
-  CTervDataView::leaveEvent(event);
+bool GPRBScanView::viewportEvent(QEvent* event) {
+  // A pointer that leaves the picture's window leaves the message pane empty.
+  if (event->type() == QEvent::Leave) ShowStatus({});
+  return CTervDataView::viewportEvent(event);
 }
 
 void GPRBScanView::DisplaySettings() {

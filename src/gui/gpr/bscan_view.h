@@ -48,7 +48,7 @@ class GPRBScanView : public CTervDataView {
   bool IsOverCell(QPoint viewport_pos) const override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
