@@ -332,7 +332,9 @@ bool FakeInstrument::PlayTr(const std::vector<uint8_t>& dump) {
 
 bool FakeInstrument::PlayGrad(const std::vector<uint8_t>& dump) {
   for (size_t i = 0; i + 1 < dump.size(); i += 2) {
-    if (!Expect("S") || !SendBytes(&dump[i], 2)) return false;
+    if (!Expect("S")) return false;
+    if (i == 0 && o_.first_reply_delay_ms > 0) ::usleep(static_cast<useconds_t>(o_.first_reply_delay_ms) * 1000);
+    if (!SendBytes(&dump[i], 2)) return false;
     if (master_ < 0) return true;  // unplugged
   }
   return true;

@@ -15,20 +15,21 @@
 namespace tervalon::fake {
 
 struct FakeDumpOptions {
-  int type = 0;                 // instrument type 0 to 7
-  int grids = 1;                // grids in the dump (the EPE meter always sends one 128 x 128 grid)
-  int grid_width = 2;           // metres along a line (Grad601: the square grid's side)
-  int grid_height = 2;          // metres across the lines
-  int read_per_h = 1;           // readings per metre along a line
-  int read_per_v = 1;           // lines per metre
-  bool zero_drift = false;      // FM18/FM36 and FM256: a drift reading after each grid
-  int32_t drift = 0;            // its raw value (0: no correction)
-  long long unplug_after = -1;  // close the line after this many bytes of the dump (-1 never)
-  bool garble = false;          // change a few bytes of the dump at random places
-  unsigned seed = 1;            // for --garble
-  bool tr_no_data = false;      // TR Systems answers "ND"
-  bool tr_zero_count = false;   // TR Systems answers "DF" with a count of 0
-  int drain_wait_ms = 5000;     // how long Run waits for the download to read the dump (-1 no limit)
+  int type = 0;                  // instrument type 0 to 7
+  int grids = 1;                 // grids in the dump (the EPE meter always sends one 128 x 128 grid)
+  int grid_width = 2;            // metres along a line (Grad601: the square grid's side)
+  int grid_height = 2;           // metres across the lines
+  int read_per_h = 1;            // readings per metre along a line
+  int read_per_v = 1;            // lines per metre
+  bool zero_drift = false;       // FM18/FM36 and FM256: a drift reading after each grid
+  int32_t drift = 0;             // its raw value (0: no correction)
+  long long unplug_after = -1;   // close the line after this many bytes of the dump (-1 never)
+  bool garble = false;           // change a few bytes of the dump at random places
+  unsigned seed = 1;             // for --garble
+  bool tr_no_data = false;       // TR Systems answers "ND"
+  bool tr_zero_count = false;    // TR Systems answers "DF" with a count of 0
+  int first_reply_delay_ms = 0;  // Grad601: a pause before the first word is sent
+  int drain_wait_ms = 5000;      // how long Run waits for the download to read the dump (-1 no limit)
 };
 
 // Readings along a line and lines of one grid as the instrument sends them.

@@ -122,6 +122,15 @@ TEST(DownloadTest, UnpluggedAfterReadingsKeepsThemAndSaysWhy) {
   ExpectReadings(d.data, std::vector<DataPoint>(all.begin(), all.begin() + d.data.ReadingCount()));
 }
 
+TEST(DownloadTest, AReadThatTimesOutIsRepeated) {
+  fake::FakeDumpOptions o = Dump(kGrad601, 1);
+  o.first_reply_delay_ms = 500;  // beyond the 200 ms read time-out of these tests
+  PtyDownload d(o, Instrument(kGrad601), RangeFor(Instrument(kGrad601), 1));
+  EXPECT_EQ(d.Run(), DownloadStatus::kFinished);
+  EXPECT_TRUE(d.messages.Texts().empty());
+  ExpectReadings(d.data, fake::ExpectedReadings(o));
+}
+
 TEST(DownloadTest, FailuresEndTheDownloadWithTheirMessage) {
   struct Case {
     const char* what;
