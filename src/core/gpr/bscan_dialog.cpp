@@ -27,29 +27,8 @@ std::string BScanChannelGroupTitle(int channel) {
 
 BScanSliderRange SliderRange(const BScanDataSets& sets, int process_type) {
   BScanSliderRange r;
-  const auto magnitude = [](double lo, double hi) {
-    return static_cast<double>(FloorBound(std::max(std::fabs(std::floor(lo)), std::fabs(std::floor(hi)))));
-  };
-  switch (process_type) {
-    case kProcessAmplitude:
-      r.hi = sets.raw_range_built ? FloorBound(sets.raw_max) : 0;
-      break;
-    case kProcessAgc: {
-      const BScanDataSet& s = sets.sets[kProcessAgc];
-      r.hi = s.Built() ? magnitude(s.min, s.max) : 0;
-      r.lo = -r.hi;
-      break;
-    }
-    case kProcessAgcAmplitude: {
-      const BScanDataSet& s = sets.sets[kProcessAgcAmplitude];
-      r.hi = s.Built() ? FloorBound(s.max) : 0;
-      break;
-    }
-    default:
-      r.hi = sets.raw_range_built ? magnitude(sets.raw_min, sets.raw_max) : 0;
-      r.lo = -r.hi;
-      break;
-  }
+  r.hi = DefaultHighBound(sets, process_type);
+  r.lo = SymmetricBounds(process_type) ? -r.hi : 0;
   r.step = r.hi > r.lo ? (r.hi - r.lo) / kBScanSliderMax : 0.0;
   return r;
 }

@@ -275,48 +275,51 @@ int32_t FloorBound(double v) {
   return static_cast<int32_t>(f);
 }
 
+namespace {
+
+// How each process type's defaults follow from its data's range.
+struct TypeDefaults {
+  int source;       // the set whose range counts (the raw range for types 0 and 1)
+  bool symmetric;   // high M = max(|floor(min)|, |floor(max)|), low -M; else high floor(max)
+  int low_divisor;  // non-symmetric: low = high / this
+  int16_t palette;
+  int16_t usage;
+};
+constexpr TypeDefaults kTypeDefaults[kBScanProcessCount] = {
+    {kProcessWiggle, true, 0, kPaletteWhiteToBlack, kUsageLinear},
+    {kProcessWiggle, false, 64, kPaletteBlackToWhite, kUsageNonLinear},
+    {kProcessAgc, true, 0, kPaletteWhiteToBlack, kUsageNonLinear},
+    {kProcessAgcAmplitude, false, 5, kPaletteBlackToWhite, kUsageNonLinear},
+};
+
+// Any type a hand-edited file may hold counts as Wiggle.
+const TypeDefaults& DefaultsOf(int type) {
+  return kTypeDefaults[type >= 0 && type < kBScanProcessCount ? type : kProcessWiggle];
+}
+
+}  // namespace
+
+int32_t DefaultHighBound(const BScanDataSets& sets, int process_type) {
+  const TypeDefaults& t = DefaultsOf(process_type);
+  const BScanDataSet& set = sets.sets[t.source];
+  const bool raw = t.source == kProcessWiggle;
+  if (!(raw ? sets.raw_range_built : set.Built())) return 0;
+  const double lo = raw ? sets.raw_min : set.min;
+  const double hi = raw ? sets.raw_max : set.max;
+  return FloorBound(t.symmetric ? std::max(std::fabs(std::floor(lo)), std::fabs(std::floor(hi))) : hi);
+}
+
+bool SymmetricBounds(int process_type) {
+  return DefaultsOf(process_type).symmetric;
+}
+
 void DefaultBounds(GPRBScanDisplay& display, int channel, const BScanDataSets& sets) {
-  const auto range = [&](int type, double& lo, double& hi) {
-    const BScanDataSet& set = sets.sets[type];
-    lo = type == kProcessWiggle ? sets.raw_min : set.min;
-    hi = type == kProcessWiggle ? sets.raw_max : set.max;
-    const bool built = type == kProcessWiggle ? sets.raw_range_built : set.Built();
-    if (!built) lo = hi = 0;
-  };
-  const auto magnitude = [](double lo, double hi) {
-    return std::max(std::fabs(std::floor(lo)), std::fabs(std::floor(hi)));
-  };
-  double lo = 0, hi = 0;
-  switch (display.process_type[channel]) {
-    case kProcessAmplitude:
-      range(kProcessWiggle, lo, hi);
-      display.high_bound[channel] = FloorBound(hi);
-      display.low_bound[channel] = display.high_bound[channel] / 64;
-      display.palette[channel] = kPaletteBlackToWhite;
-      display.palette_usage[channel] = kUsageNonLinear;
-      break;
-    case kProcessAgc:
-      range(kProcessAgc, lo, hi);
-      display.high_bound[channel] = FloorBound(magnitude(lo, hi));
-      display.low_bound[channel] = -display.high_bound[channel];
-      display.palette[channel] = kPaletteWhiteToBlack;
-      display.palette_usage[channel] = kUsageNonLinear;
-      break;
-    case kProcessAgcAmplitude:
-      range(kProcessAgcAmplitude, lo, hi);
-      display.high_bound[channel] = FloorBound(hi);
-      display.low_bound[channel] = display.high_bound[channel] / 5;
-      display.palette[channel] = kPaletteBlackToWhite;
-      display.palette_usage[channel] = kUsageNonLinear;
-      break;
-    default:  // Wiggle, and any type a hand-edited file may hold
-      range(kProcessWiggle, lo, hi);
-      display.high_bound[channel] = FloorBound(magnitude(lo, hi));
-      display.low_bound[channel] = -display.high_bound[channel];
-      display.palette[channel] = kPaletteWhiteToBlack;
-      display.palette_usage[channel] = kUsageLinear;
-      break;
-  }
+  const TypeDefaults& t = DefaultsOf(display.process_type[channel]);
+  const int32_t high = DefaultHighBound(sets, display.process_type[channel]);
+  display.high_bound[channel] = high;
+  display.low_bound[channel] = t.symmetric ? -high : high / t.low_divisor;
+  display.palette[channel] = t.palette;
+  display.palette_usage[channel] = t.usage;
 }
 
 void BuildThresholds(GPRBScanDisplay& display, int channel, const BScanDataSets& sets) {

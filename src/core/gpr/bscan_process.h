@@ -123,6 +123,11 @@ void BuildRaw(const GPRBScan& bscan, BScanDataSets& sets);
 //   3: high floor(AGC-plus-amplitude max), low high / 5, palette 1, non-linear
 // A set that is not built counts as a range of 0 .. 0. Bounds saturate at +-2147483647.
 void DefaultBounds(GPRBScanDisplay& display, int channel, const BScanDataSets& sets);
+// The default high bound of a process type (M for types 0 and 2, floor(max) for 1 and 3), which
+// is also the top of the type's slider range; 0 when its set is not built.
+int32_t DefaultHighBound(const BScanDataSets& sets, int process_type);
+// True for the types whose bounds and sliders run from -M to M (0 and 2); the others from 0.
+bool SymmetricBounds(int process_type);
 // floor(v) as a 32-bit bound, saturating at +-2147483647 (0 for NaN).
 int32_t FloorBound(double v);
 
