@@ -15,6 +15,7 @@
 #include "core/filters/despike.h"
 #include "core/filters/destagger.h"
 #include "core/filters/destripe.h"
+#include "core/filters/filter_worker.h"
 #include "core/filters/interpolate.h"
 #include "core/filters/remove_geology.h"
 #include "core/filters/sharpen.h"
@@ -337,6 +338,43 @@ TEST(BatchScriptTest, LinesCommentsAndQuotes) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].number, 3u);
   EXPECT_EQ(lines[0].text, "view show a.svw");
+}
+
+}  // namespace
+}  // namespace tervalon
+
+namespace tervalon {
+namespace {
+
+TEST(RecipeTest, AThreadBudgetChangesNothingButTheThreads) {
+  {
+    const FilterThreadBudget one(1);
+    EXPECT_EQ(FilterThreads(), 1);
+    {
+      const FilterThreadBudget three(3);
+      EXPECT_EQ(FilterThreads(), std::min(3, FilterThreads()));
+    }
+    EXPECT_EQ(FilterThreads(), 1);
+  }
+  // Large enough for every threaded filter to share its work out.
+  const DataGrid grid = test::RandomGrid(400, 300, 11);
+  Recipe recipe;
+  RecipeError error;
+  ASSERT_TRUE(ParseRecipe({"Despike:  Threshold=3.0  Action=Normal", "Remove Geology:  Sample Radius=5",
+                           "Destripe: Vertical Affecting: Everything", "Sharpen:  Effect=2  Action=Normal",
+                           "Destagger: All Data   Moved: 2   Sensors: 2   Lines: Vertical", "Interpolate"},
+                          recipe, error));
+  MainViewModel single, shared;
+  Fill(single, grid);
+  Fill(shared, grid);
+  std::string message;
+  {
+    const FilterThreadBudget one(1);
+    ASSERT_TRUE(ApplyRecipe(single, recipe, kRange, message)) << message;
+  }
+  ASSERT_TRUE(ApplyRecipe(shared, recipe, kRange, message)) << message;
+  EXPECT_TRUE(SameCells(single.Grid(), shared.Grid()));
+  EXPECT_EQ(single.History().Lines(), shared.History().Lines());
 }
 
 }  // namespace
