@@ -191,7 +191,6 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateCommandSets() {
   // In this order their entries appear in the shared menus.
   command_sets_.push_back(new CMapCommandSet(*this, this));
-  command_sets_.push_back(new CSheetCommandSet(*this, this));
   command_sets_.push_back(new CViewPrintCommandSet(*this, app_, this));
   command_sets_.push_back(new CViewCommandSet(*this, this));
   command_sets_.push_back(new CExportCommandSet(*this, this));
@@ -199,6 +198,8 @@ void CMainFrame::CreateCommandSets() {
   command_sets_.push_back(new CFilterCommandSet(*this, this));
   command_sets_.push_back(new CChannelCommandSet(*this, this));
   command_sets_.push_back(new CBScanCommandSet(*this, this));
+  // Last, so that Action() finds the main view's commands of the same texts first.
+  command_sets_.push_back(new CSheetCommandSet(*this, this));
 }
 
 void CMainFrame::AddCommand(CommandPlace place, QAction* action) {

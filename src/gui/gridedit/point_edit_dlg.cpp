@@ -1,7 +1,9 @@
 #include "gui/gridedit/point_edit_dlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,8 @@ CPointEditDlg::CPointEditDlg(int x, int y, const DataPoint& point, int decimals,
   // An invalid cell keeps the reading typed with it, so unticking "&Invalid" brings it back.
   data_->SetValue(point.state == kCellEmpty ? 0 : point.value);
   invalid_->setChecked(point.state == kCellInvalid);
+  original_ = point;
+  shown_value_ = data_->Value();
 
   auto* form = new QFormLayout;
   form->addRow(position_);
@@ -61,6 +65,31 @@ void CPointEditDlg::SetFirstInput(const QString& text) {
   data_->setText(text);
   data_->deselect();
   data_->setCursorPosition(static_cast<int>(data_->text().size()));
+  // Getting the focus when the dialog shows selects the whole text, and the next key would
+  // replace the first one: the caret is put back after the text once the focus has arrived.
+  if (!keep_caret_) data_->installEventFilter(this);
+  keep_caret_ = true;
+}
+
+bool CPointEditDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != data_ || event->type() != QEvent::FocusIn || !keep_caret_) return QDialog::eventFilter(watched, event);
+  // The box takes the focus as it always does (selecting everything), then the caret is put back.
+  keep_caret_ = false;
+  data_->removeEventFilter(this);
+  QCoreApplication::sendEvent(data_, event);
+  PlaceCaret();
+  return true;
+}
+
+void CPointEditDlg::PlaceCaret() {
+  const int length = static_cast<int>(data_->text().size());
+  if (data_->Value() == 0) {
+    const int sign = data_->text().startsWith(QLatin1Char('-')) ? 1 : 0;
+    data_->setSelection(sign, length - sign);
+  } else {
+    data_->deselect();
+    data_->setCursorPosition(length);
+  }
 }
 
 void CPointEditDlg::SetFillCount(int count) {
@@ -72,9 +101,12 @@ int CPointEditDlg::FillCount() const {
 }
 
 DataPoint CPointEditDlg::Result() const {
+  const bool invalid = invalid_->isChecked();
+  if (data_->Value() == shown_value_ && invalid == (original_.state == kCellInvalid) && original_.state != kCellEmpty)
+    return original_;
   DataPoint point;
   point.value = data_->Value();
-  point.state = invalid_->isChecked() ? kCellInvalid : kCellValid;
+  point.state = invalid ? kCellInvalid : kCellValid;
   return point;
 }
 

@@ -39,7 +39,9 @@ class CPointEditDlg : public QDialog {
   void SetFillCount(int count);
 
   // After exec() returned Accepted and FillRequested() is false: the cell to store, value as
-  // typed with state 2 when "&Invalid" is ticked, else state 0.
+  // typed with state 2 when "&Invalid" is ticked, else state 0. When neither the box nor the tick
+  // was changed it is the cell as it came: the box shows readings with the application's decimal
+  // places, and OK on 35.01 shown as 35.0 must not round the reading.
   DataPoint Result() const;
   // True when "In&valid Values" closed the dialog; the cell is then not to be stored from Result()
   // and FillCount() (at least 1) cells from this one on are to be made invalid.
@@ -53,9 +55,14 @@ class CPointEditDlg : public QDialog {
   QSpinBox* FillCountBox() const { return fill_count_; }
   QPushButton* InvalidValuesButton() const { return invalid_values_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void UpdateEnabling();
   void OnInvalidValues();
+  // The caret after a first input, or a zero selected after its sign as the box leaves it.
+  void PlaceCaret();
 
   QLabel* position_;
   CValueEditBox* data_;
@@ -63,6 +70,9 @@ class CPointEditDlg : public QDialog {
   QSpinBox* fill_count_;
   QPushButton* invalid_values_;
   bool fill_requested_ = false;
+  bool keep_caret_ = false;  // the first input stays unselected when the box gets the focus
+  DataPoint original_;
+  int32_t shown_value_ = 0;  // what the box held on opening
 };
 
 }  // namespace tervalon::gui

@@ -33,8 +33,24 @@ CSheetCommandSet::CSheetCommandSet(CommandHost& host, QObject* parent)
   host_.AddCommand(CommandPlace::FilePrint, print_);
   host_.AddCommand(CommandPlace::FilePrint, print_preview_);
   host_.AddCommand(CommandPlace::FilePrint, import_data_menu_->menuAction());
-  for (QAction* a : {copy_, cut_, paste_, static_cast<QAction*>(nullptr), delete_, invalid_, shift_})
-    host_.AddCommand(CommandPlace::Edit, a);
+  // The Edit entries join the Edit menu while a data window is in front (Update): a main view
+  // brings entries of the same texts, and each window's Edit menu lists its own.
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  edit_entries_ = {copy_, cut_, paste_, separator, delete_, invalid_, shift_};
+}
+
+void CSheetCommandSet::ShowEditEntries(bool show) {
+  if (show == edit_entries_shown_) return;
+  edit_entries_shown_ = show;
+  for (QAction* a : edit_entries_) {
+    if (show) {
+      host_.AddCommand(CommandPlace::Edit, a);
+    } else {
+      for (QObject* o : a->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) menu->removeAction(a);
+    }
+  }
 }
 
 CSheetCommandSet::~CSheetCommandSet() = default;
@@ -46,6 +62,7 @@ CResData* CSheetCommandSet::ActiveSheet() const {
 
 void CSheetCommandSet::Update(CChildFrame* active) {
   CResData* sheet = active ? qobject_cast<CResData*>(active->View()) : nullptr;
+  ShowEditEntries(sheet != nullptr);
   const bool selected = sheet && sheet->HasSelection();
   copy_->setEnabled(selected);
   cut_->setEnabled(selected);

@@ -25,6 +25,7 @@ class CSheetCommandSet : public CCommandSet {
 
  private:
   CResData* ActiveSheet() const;
+  void ShowEditEntries(bool show);
   // Runs `command` on the spreadsheet in front.
   void Run(void (CResData::*command)());
   void OnCopy();
@@ -46,6 +47,8 @@ class CSheetCommandSet : public CCommandSet {
   QAction* shift_ = nullptr;
   QAction* print_ = nullptr;
   QAction* print_preview_ = nullptr;
+  QList<QAction*> edit_entries_;
+  bool edit_entries_shown_ = false;
 };
 
 }  // namespace tervalon::gui
