@@ -78,16 +78,19 @@ bool ReadAScanSection(TagFile& file, GPRAScan& out, ReadError* error) {
   for (;;) {
     switch (file.ReadTag(tag, value)) {
       case TagKind::Element:
-        if (tag == "XPOS")
-          out.xpos = ParseReal(value);
-        else if (tag == "YPOS")
-          out.ypos = ParseReal(value);
-        else if (tag == "ZPOS")
-          out.zpos = ParseReal(value);
-        else if (tag == "POSFORMAT")
+        if (tag == "XPOS" || tag == "YPOS" || tag == "ZPOS") {
+          // A position "%Lf" cannot write again (beyond 100 digits) would make the file unsavable.
+          const double v = ParseReal(value);
+          if (!IsStorableSample(v)) {
+            SetReadError(error, file, "a position that is not a finite number of fewer than 100 digits");
+            return false;
+          }
+          (tag == "XPOS" ? out.xpos : tag == "YPOS" ? out.ypos : out.zpos) = v;
+        } else if (tag == "POSFORMAT") {
           out.pos_format = ParseInt16(value);
-        else if (tag == "SAMPLECOUNT")
+        } else if (tag == "SAMPLECOUNT") {
           out.sample_count = ParseInt(value);
+        }
         break;
       case TagKind::DataLine: {
         const double v = ParseReal(value);

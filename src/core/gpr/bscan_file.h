@@ -83,7 +83,8 @@ bool ReadBScanSection(TagFile& file, GPRBScan& out, ReadError* error = nullptr);
 //  ASCANDATA: XPOS YPOS ZPOS (reals), POSFORMAT SAMPLECOUNT (integers), other elements skipped;
 //   each data line is one sample (a real; a sample that is not finite or not below
 //   kMaxSampleMagnitude fails the section); a section open, the document end or a malformed
-//   line fails; at the close the samples read must equal SAMPLECOUNT.
+//   line fails; at the close the samples read must equal SAMPLECOUNT. Positions, like samples,
+//   must be finite and below kMaxSampleMagnitude (so the file can be saved again).
 bool ReadAScanSection(TagFile& file, GPRAScan& out, ReadError* error = nullptr);
 //  BSCANDATADISPLAYn (`section` is its name): channel sections NORMAL RED GREEN BLUE with their
 //   six integers, INVALIDCOLOUR outside them; any other section name, a close that does not

@@ -142,6 +142,11 @@ TEST(BScanFile, SectionFailuresShowNoMessage) {
        "<BSCANDATA>\r\n<ASCANCOUNT>1</ASCANCOUNT>\r\n<ASCANDATA>\r\n<SAMPLECOUNT>1</SAMPLECOUNT>\r\n1e300\r\n"
        "</ASCANDATA>\r\n</BSCANDATA>\r\n",
        "not a finite number"},
+      // Found by the fuzz target: a position read as the largest double could never be saved.
+      {"huge position",
+       "<BSCANDATA>\r\n<ASCANCOUNT>1</ASCANCOUNT>\r\n<ASCANDATA>\r\n<XPOS>1e104000</XPOS>\r\n"
+       "<SAMPLECOUNT>0</SAMPLECOUNT>\r\n</ASCANDATA>\r\n</BSCANDATA>\r\n",
+       "a position that is not a finite number"},
       {"first trace far longer",
        "<BSCANDATA>\r\n<ASCANCOUNT>4</ASCANCOUNT>\r\n" + Trace(40, 40) + Trace(1, 1) + Trace(1, 1) + Trace(1, 1) +
            "</BSCANDATA>\r\n",
