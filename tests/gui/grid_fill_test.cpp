@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "../core/gridedit/grid_fill_cells.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/import_data.h"
@@ -80,20 +81,7 @@ class GridFillTest : public GuiTest {
       QMetaObject::invokeMethod(fd, "accept");
     });
   }
-  // The cells row by row: the value in hundredths, "X" for invalid, "." for empty.
-  std::string Cells() const {
-    const DataGrid& g = doc->Grid();
-    std::string s;
-    for (int y = 0; y < g.Height(); ++y) {
-      for (int x = 0; x < g.Width(); ++x) {
-        const CellValue c = g.GetValue(x, y);
-        s += c.state == kCellValid ? std::to_string(c.value) : c.state == kCellInvalid ? "X" : ".";
-        s += x + 1 < g.Width() ? " " : "";
-      }
-      s += y + 1 < g.Height() ? "|" : "";
-    }
-    return s;
-  }
+  std::string Cells() const { return tervalon::test::CellRows(doc->Grid()); }
 
   fs::path dir;
   CResDataDoc* doc = nullptr;

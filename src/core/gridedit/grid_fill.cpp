@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/filters/filter_table.h"
+#include "core/imports/import_split.h"
 #include "core/model/doc_types.h"
 #include "core/model/project_file.h"
 #include "core/model/read_error.h"
@@ -104,6 +105,17 @@ DataPoint GeoplotReading(float f, const ImportRange& range) {
 
 constexpr size_t kBlock = size_t{1} << 16;
 
+// From the top left along x, all traverses the same way.
+DataOrder TopLeftParallel(int16_t sensors) {
+  DataOrder order;
+  order.set = 1;
+  order.start_point = kStartTopLeft;
+  order.horizontal = 1;
+  order.bi_directional = 0;
+  order.sensors = sensors;
+  return order;
+}
+
 }  // namespace
 
 std::string TextCountMessage(int64_t items, int64_t space) {
@@ -154,13 +166,7 @@ bool ReadTextReadings(const std::filesystem::path& file, int64_t space, const Im
 }
 
 DataOrder GeoplotFillOrder() {
-  DataOrder order;
-  order.set = 1;
-  order.start_point = kStartTopLeft;
-  order.horizontal = 1;
-  order.bi_directional = 0;
-  order.sensors = 1;
-  return order;
+  return TopLeftParallel(1);
 }
 
 bool ReadGeoplotReadings(const std::filesystem::path& file, int64_t space, const ImportRange& range,
@@ -265,13 +271,7 @@ bool ImportStartIndex(const ImportData& data, const DataGrid& grid, const Import
 }
 
 DataOrder ImportSelectorOrder(const ImportData& data, const DataOrder& document_order) {
-  DataOrder order = document_order;
-  if (!order.set) {
-    order.set = 1;
-    order.start_point = kStartTopLeft;
-    order.horizontal = 1;
-    order.bi_directional = 1;
-  }
+  DataOrder order = SelectorInitialOrder(document_order, 1, false);
   if (data.InstrumentType() == 1) {
     order.start_point = kStartBottomLeft;
     order.horizontal = 1;
@@ -339,14 +339,7 @@ bool FillFromXyz(const std::filesystem::path& file, const XyzSurvey& survey, con
 // ---------------------------------------------------------------- from the keyboard
 
 DataOrder KeyboardOrder(const DataOrder& document_order) {
-  if (document_order.set) return document_order;
-  DataOrder order;
-  order.set = 1;
-  order.start_point = kStartTopLeft;
-  order.horizontal = 1;
-  order.bi_directional = 0;
-  order.sensors = 0;
-  return order;
+  return document_order.set ? document_order : TopLeftParallel(0);
 }
 
 bool KeyboardWalk::Step(bool first) {

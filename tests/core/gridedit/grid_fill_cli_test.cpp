@@ -6,6 +6,7 @@
 #include "core/model/options_block.h"
 #include "core/model/project_file.h"
 #include "core/platform/prompter.h"
+#include "grid_fill_cells.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -36,20 +37,7 @@ class GridFillCli : public ::testing::Test {
     EXPECT_EQ(file.Read(Grid()), GeoDataReadResult::Ok);
     return file;
   }
-  // The cells row by row: the value in hundredths, "X" for invalid, "." for empty.
-  std::string Cells() const {
-    const GeoDataFile file = Read();
-    std::string s;
-    for (int y = 0; y < file.grid.Height(); ++y) {
-      for (int x = 0; x < file.grid.Width(); ++x) {
-        const CellValue c = file.grid.GetValue(x, y);
-        s += c.state == kCellValid ? std::to_string(c.value) : c.state == kCellInvalid ? "X" : ".";
-        s += x + 1 < file.grid.Width() ? " " : "";
-      }
-      s += y + 1 < file.grid.Height() ? "|" : "";
-    }
-    return s;
-  }
+  std::string Cells() const { return test::CellRows(Read().grid); }
 
   TempDir dir;
   RecordingPrompter prompter;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_fill_cells.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -34,18 +35,8 @@ DataGrid Grid(int w, int h) {
   return g;
 }
 
-// The cells row by row: the value in hundredths, "X" for invalid, "." for empty.
 std::string Cells(const DataGrid& g) {
-  std::string s;
-  for (int y = 0; y < g.Height(); ++y) {
-    for (int x = 0; x < g.Width(); ++x) {
-      const CellValue c = g.GetValue(x, y);
-      s += c.state == kCellValid ? std::to_string(c.value) : c.state == kCellInvalid ? "X" : ".";
-      s += x + 1 < g.Width() ? " " : "";
-    }
-    s += y + 1 < g.Height() ? "|" : "";
-  }
-  return s;
+  return test::CellRows(g);
 }
 
 std::string Floats(std::initializer_list<float> values) {
