@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid_fill_cells.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -192,6 +193,17 @@ TEST_F(GridFillTest, GeoplotReadingsAreRoundedToOneDecimal) {
   const float inf = std::numeric_limits<float>::infinity();
   ASSERT_TRUE(Geoplot(Floats({3.14159f, 2047.5f, -0.04f, nan, -inf, 12.25f}), g)) << failure.message;
   EXPECT_EQ(Cells(g), "310 X 0|X X 1220");  // 12.25 is 12.2 as "%.1f" writes it
+}
+
+TEST_F(GridFillTest, ReadingsDoNotDependOnTheLocale) {
+  test::ScopedLocale german("de_DE.UTF-8");
+  if (!german.HasDecimalComma()) GTEST_SKIP() << "no German locale on this machine";
+  DataGrid g = Grid(2, 1);
+  ASSERT_TRUE(Geoplot(Floats({3.14159f, -12.25f}), g)) << failure.message;
+  EXPECT_EQ(Cells(g), "310 -1220");
+  DataGrid t = Grid(3, 1);
+  ASSERT_TRUE(Text("1.5 2,5", t)) << failure.message;  // the comma separates, as ever
+  EXPECT_EQ(Cells(t), "150 200 500");
 }
 
 TEST_F(GridFillTest, GeoplotCountIsOfWholeItems) {
