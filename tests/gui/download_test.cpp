@@ -282,7 +282,11 @@ TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
   a.quantity = "all";
   a.prefix = "G";
   // The Grad601 fixes its traverse pattern: the selector asks only for the corner.
-  OnDialog("Data Order Selector", [](QDialog* d) { Ok(*d)->click(); });
+  bool import_shown = false;  // the project bar shows the import before the split asks anything
+  OnDialog("Data Order Selector", [&](QDialog* d) {
+    import_shown = InTree("dump");
+    Ok(*d)->click();
+  });
   prompter.Expect("2 Grids Created");
   NewImport(a);
   for (const char* name : {"G1", "G2"}) {
@@ -295,6 +299,7 @@ TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
     EXPECT_EQ(file.grid.Height(), fake::DumpGridHeight(o));
     EXPECT_TRUE(InTree(name));
   }
+  EXPECT_TRUE(import_shown);
   EXPECT_TRUE(fs::exists(ImportPath("dump")));
 }
 

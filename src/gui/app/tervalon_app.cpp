@@ -13,7 +13,6 @@
 #include "core/platform/settings_store.h"
 #include "gui/app/child_frame.h"
 #include "gui/app/doc_template.h"
-#include "gui/imports/import_doc.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/project_bar.h"
 #include "gui/display/main_view_doc.h"
@@ -21,6 +20,7 @@
 #include "gui/gpr/bscan_doc.h"
 #include "gui/gpr/channel_doc.h"
 #include "gui/gridedit/res_data_doc.h"
+#include "gui/imports/import_doc.h"
 #include "gui/maps/map_doc.h"
 #include "gui/model/tervalon_doc.h"
 #include "gui/platform/qt_prompter.h"
@@ -56,6 +56,10 @@ Prompter& CTervalonApp::Prompt() {
 
 QWidget* CTervalonApp::DialogParent() const {
   return frame_.get();
+}
+
+void CTervalonApp::ProjectChanged() {
+  if (frame_) frame_->RebuildTree();
 }
 
 void CTervalonApp::LoadSettings() {

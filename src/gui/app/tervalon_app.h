@@ -76,6 +76,7 @@ class CTervalonApp : public QObject, public DocContext {
   void SetClock(const Clock* clock) { clock_ = clock; }
   QWidget* DialogParent() const override;
   SettingsStore* Settings() const override { return &store_; }
+  void ProjectChanged() override;
 
  signals:
   void RecentFilesChanged();

@@ -70,6 +70,7 @@ bool CImportDoc::StoreDownload(const MeterImportResult& result) {
     project.RemoveEntry(Name());  // no entry without its file
     return false;
   }
+  if (Context()) Context()->ProjectChanged();
   if (result.split) {
     // The grids are made as "Create Data Grids" makes them; the import stays whatever the split does.
     if (const DocList* entry = project.FindEntry(Name())) {

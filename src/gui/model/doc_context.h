@@ -42,6 +42,8 @@ class DocContext {
   virtual QWidget* DialogParent() const = 0;
   // The user's settings (the serial ports' devices live there); null for none.
   virtual SettingsStore* Settings() const { return nullptr; }
+  // A document entered into the project while it is being made: the project bar shows it now.
+  virtual void ProjectChanged() {}
 };
 
 }  // namespace tervalon::gui
