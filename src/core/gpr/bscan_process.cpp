@@ -6,6 +6,8 @@
 #include <limits>
 #include <mutex>
 
+#include <sys/mman.h>
+
 #include "core/display/palette.h"
 #include "core/display/recolour_support.h"
 #include "core/exports/png_export.h"
@@ -116,6 +118,15 @@ int SortedNonLinearLevel(const std::array<double, kBScanThresholds>& t, double l
 }
 
 }  // namespace
+
+void AdviseHugePages(void* p, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  madvise(p, bytes, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 void FindPeaks(std::span<const double> x, std::vector<int32_t>& peaks) {
   peaks.clear();

@@ -16,8 +16,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -29,6 +31,14 @@ namespace tervalon {
 
 // The values of a data set. Resizing leaves new values unset (every builder writes them all), so
 // the pages of a large set are first touched by the threads that fill it, not zeroed on one.
+inline constexpr size_t kHugePage = size_t{2} << 20;
+inline constexpr size_t kHugeThreshold = size_t{4} << 20;
+inline constexpr size_t RoundUp(size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+// madvise(MADV_HUGEPAGE) where the system has it; nothing otherwise.
+void AdviseHugePages(void* p, size_t bytes);
+
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
   template <class U>
@@ -38,6 +48,20 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <class U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  // Large sets are asked for in huge pages where the system offers them: a profile's sets are
+  // tens of megabytes, and faulting them in 4 kB pages costs more than filling them.
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHugeThreshold) return std::allocator<T>::allocate(n);
+    void* p = std::aligned_alloc(kHugePage, RoundUp(bytes));
+    if (!p) throw std::bad_alloc();
+    AdviseHugePages(p, RoundUp(bytes));
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) < kHugeThreshold) return std::allocator<T>::deallocate(p, n);
+    std::free(p);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
