@@ -155,6 +155,15 @@ class DownloadTest : public GuiTest {
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
   }
+  // A fake instrument playing `o` on COM1 (only opened when `play` is false: it sends nothing
+  // until started), and the program started on the project.
+  fake::FakeInstrument& StartWith(const fake::FakeDumpOptions& o, bool play = true) {
+    instrument_ = std::make_unique<fake::FakeInstrument>(o);
+    EXPECT_TRUE(instrument_->Open()) << instrument_->Error();
+    if (play) instrument_->Start();
+    StartProject(instrument_->SlavePath());
+    return *instrument_;
+  }
   bool InTree(const QString& text) {
     return !Frame().ProjectBar()->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
   }
@@ -167,6 +176,8 @@ class DownloadTest : public GuiTest {
     EXPECT_TRUE(app->TemplateOf(kImport)->Documents().empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
+
+  std::unique_ptr<fake::FakeInstrument> instrument_;
 };
 
 void ExpectReadings(const ImportData& data, const std::vector<DataPoint>& expected) {
@@ -204,10 +215,7 @@ TEST_F(DownloadTest, CompletedDownloadIsSavedEnteredAndOpened) {
   fake::FakeDumpOptions o;
   o.type = kRm15;
   o.grids = 3;
-  fake::FakeInstrument meter(o);
-  ASSERT_TRUE(meter.Open()) << meter.Error();
-  meter.Start();
-  StartProject(meter.SlavePath());
+  StartWith(o);
   Answer a;
   a.count = "2";
   a.start = "2";  // grids 2 and 3 of the three sent
@@ -243,9 +251,7 @@ TEST_F(DownloadTest, ProgressShowsTheCountAndStopEnabledWhileRunning) {
   o.grids = 1;
   o.grid_width = 10;
   o.grid_height = 10;  // 100 readings, the count shown at every tenth
-  fake::FakeInstrument meter(o);
-  ASSERT_TRUE(meter.Open()) << meter.Error();
-  StartProject(meter.SlavePath());
+  fake::FakeInstrument& meter = StartWith(o, false);
   Answer a;
   a.hardware = kFab1;
   a.grid = {"10", "1", "10", "1"};
@@ -273,10 +279,7 @@ TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
   fake::FakeDumpOptions o;
   o.type = kGrad601;
   o.grids = 2;
-  fake::FakeInstrument meter(o);
-  ASSERT_TRUE(meter.Open()) << meter.Error();
-  meter.Start();
-  StartProject(meter.SlavePath());
+  StartWith(o);
   Answer a;
   a.hardware = kGrad601;
   a.quantity = "all";
@@ -304,10 +307,7 @@ TEST_F(DownloadTest, SplitIntoGridsNowMakesTheGridsAsCreateDataGridsDoes) {
 }
 
 TEST_F(DownloadTest, StopWhileTheWorkerWaitsForBytesKeepsNothing) {
-  fake::FakeDumpOptions o;
-  fake::FakeInstrument silent(o);  // opened, never played: the worker's read waits for ever
-  ASSERT_TRUE(silent.Open()) << silent.Error();
-  StartProject(silent.SlavePath());
+  StartWith({}, false);  // opened, never played: the worker's read waits for ever
   bool closed = false;
   std::chrono::steady_clock::time_point pressed;
   NewImport(Answer{}, [&](CImportProgressDlg* d) {
@@ -324,10 +324,7 @@ TEST_F(DownloadTest, StopWhileTheWorkerWaitsForBytesKeepsNothing) {
 }
 
 TEST_F(DownloadTest, EscapeStopsLikeTheStopButton) {
-  fake::FakeDumpOptions o;
-  fake::FakeInstrument silent(o);
-  ASSERT_TRUE(silent.Open()) << silent.Error();
-  StartProject(silent.SlavePath());
+  StartWith({}, false);
   NewImport(Answer{}, [](CImportProgressDlg* d) {
     ASSERT_TRUE(QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000));
     QTest::keyClick(d, Qt::Key_Escape);
@@ -339,10 +336,7 @@ TEST_F(DownloadTest, StopAfterSomeReadingsKeepsNothingEither) {
   fake::FakeDumpOptions o;
   o.type = kRm15;
   o.grids = 2;
-  fake::FakeInstrument meter(o);
-  ASSERT_TRUE(meter.Open()) << meter.Error();
-  meter.Start();
-  StartProject(meter.SlavePath());
+  fake::FakeInstrument& meter = StartWith(o);
   Answer a;
   a.count = "5";  // more grids than the instrument holds: the worker waits after the dump
   NewImport(a, [&](CImportProgressDlg* d) {
@@ -364,9 +358,7 @@ TEST_F(DownloadTest, ADeviceThatIsNotThereFailsAndKeepsNothing) {
 TEST_F(DownloadTest, AnInstrumentUnpluggedBeforeItsFirstReadingFailsAndKeepsNothing) {
   fake::FakeDumpOptions o;
   o.unplug_after = 0;
-  fake::FakeInstrument unplugged(o);
-  ASSERT_TRUE(unplugged.Open()) << unplugged.Error();
-  StartProject(unplugged.SlavePath());
+  fake::FakeInstrument& unplugged = StartWith(o, false);
   prompter.Expect(FailureMessage(kCommsPortError, EIO));
   NewImport(Answer{}, [&](CImportProgressDlg* d) {
     ASSERT_TRUE(QTest::qWaitFor([d] { return d->StopButton()->isEnabled(); }, 2000));
@@ -382,10 +374,7 @@ TEST_F(DownloadTest, AnInstrumentUnpluggedAfterSomeReadingsKeepsThemAndSaysWhy) 
   o.grids = 2;
   const std::vector<uint8_t> dump = fake::BuildDump(o);
   o.unplug_after = static_cast<long long>(dump.size() / 2);
-  fake::FakeInstrument meter(o);
-  ASSERT_TRUE(meter.Open()) << meter.Error();
-  meter.Start();
-  StartProject(meter.SlavePath());
+  StartWith(o);
   prompter.Expect(std::to_string(EIO));  // the line's error number: what was read is kept
   Answer a;
   a.count = "2";
