@@ -23,6 +23,7 @@ constexpr const char* kGroupHelp =
     "  tervalon-cli grid set <file.srd> --cell X,Y VALUE|X|empty\n"
     "  tervalon-cli grid invalid|empty <file.srd> --select X0,Y0,X1,Y1\n"
     "  tervalon-cli grid shift <file.srd> --select X0,Y0,X1,Y1 --by DX,DY\n"
+    "  tervalon-cli grid fill <file.srd> --from text|geoplot|xyz|import|keyboard [<source>] [options]\n"
     "Run 'tervalon-cli grid show --help' or 'tervalon-cli grid walk --help' for details.\n";
 
 constexpr const char* kShowHelp =
