@@ -72,13 +72,26 @@ void CPointEditDlg::SetFirstInput(const QString& text) {
 }
 
 bool CPointEditDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != data_ || event->type() != QEvent::FocusIn || !keep_caret_) return QDialog::eventFilter(watched, event);
-  // The box takes the focus as it always does (selecting everything), then the caret is put back.
-  keep_caret_ = false;
-  data_->removeEventFilter(this);
-  QCoreApplication::sendEvent(data_, event);
-  PlaceCaret();
-  return true;
+  if (watched != data_ || !keep_caret_) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // The box takes the focus as it always does (selecting everything, for a dialog that opens
+      // or a window that is activated), then the caret goes back after the first input.
+      data_->removeEventFilter(this);
+      QCoreApplication::sendEvent(data_, event);
+      data_->installEventFilter(this);
+      PlaceCaret();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+      // From the user's next key or click on, the box behaves as always.
+      keep_caret_ = false;
+      data_->removeEventFilter(this);
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CPointEditDlg::PlaceCaret() {

@@ -70,7 +70,7 @@ class CPointEditDlg : public QDialog {
   QSpinBox* fill_count_;
   QPushButton* invalid_values_;
   bool fill_requested_ = false;
-  bool keep_caret_ = false;  // the first input stays unselected when the box gets the focus
+  bool keep_caret_ = false;  // the first input stays unselected when the box gets the focus, until a key
   DataPoint original_;
   int32_t shown_value_ = 0;  // what the box held on opening
 };
