@@ -10,11 +10,15 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "../core/exports/png_reader.h"
+#include "core/display/print_scale.h"
 #include "core/display/view_doc_model.h"
 #include "core/gpr/channel_file.h"
 #include "core/model/doc_types.h"
@@ -308,6 +312,30 @@ TEST_F(ChannelTest, ExportPngWritesThePictureAtTheMagnification) {
   EXPECT_TRUE(png->interlaced);
   EXPECT_EQ(png->At(2 * 7, 2 * 4), (Grey(7) << 16) | (Grey(4) << 8));
   EXPECT_EQ(png->At(2 * 16 + 1, 0), 0xFFFFFFu);
+}
+
+TEST_F(ChannelTest, PrintsOnePageFittedWhenTheScaleIsTooLarge) {
+  MakeProject();
+  for (const auto& [mm, fitted] : {std::pair{7, false}, {8, true}}) {  // 30 readings of 7 mm: 210 mm
+    app->Options().print_scale = static_cast<int32_t>(PrintScale::kMm);
+    app->Options().scale_mm = mm;
+    OpenChannel();
+    const fs::path out = Root() / ("chan" + std::to_string(mm) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(out.string()));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    EXPECT_EQ(view->PlanPrint(printer).fitted, fitted) << mm;
+    if (fitted) prompter.Expect(std::string(kFitToPageMessage));
+    EXPECT_TRUE(view->Print(printer, &prompter));
+    std::ifstream in(out, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1) << mm;
+  }
+  QAction* print = Command("channelPrint");
+  EXPECT_TRUE(print->isVisible() && print->isEnabled());
 }
 
 TEST_F(ChannelTest, DamagedFileIsRefusedWithItsCause) {
