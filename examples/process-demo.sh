@@ -18,14 +18,14 @@ spr=$survey/Demo_Survey.spr
 "$cli" demo "$out"
 
 # 2. Two 20 m grids more, walked in zig-zag with a gradiometer: 40 traverses of 80 readings
-#    (4 a metre), a ditch across them, a few iron spikes, and every other traverse a reading late.
+#    (4 a metre), a ditch across them, a few iron spikes, and every other traverse two readings late.
 awk 'BEGIN {
   srand(7);
   for (line = 0; line < 40; ++line) {
     text = "";
     for (i = 0; i < 80; ++i) {
       x = (line % 2) ? 79 - i : i;                # the walking direction turns each traverse
-      late = (line % 2) ? 1 : 0;                   # stagger: the return traverses trail by one
+      late = (line % 2) ? 2 : 0;                   # stagger: the return traverses trail by two
       v = 0.3 * sin((x + late) / 9.0) + (line % 2) * 0.8 - 0.4;   # stripes between directions
       if ((x + late) >= 30 && (x + late) <= 36) v += 4.5;        # the ditch
       if (rand() < 0.01) v += 40;                                 # iron
@@ -36,7 +36,7 @@ awk 'BEGIN {
 }' >"$out/walk.txt"
 "$cli" import file epe "$out/walk.txt" "$spr" --name Walk --lines-per-grid 20 --line-length 20 \
   --readings-per-metre 4
-"$cli" import split "$survey/Walk.sim" "$spr" --prefix Walk
+"$cli" import split "$survey/Walk.sim" "$spr" --prefix Walk --order tl,x,parallel
 
 # 3. The demo's map of the magnetometer grids, and a main view of it and of each new grid.
 "$cli" map show "$survey/MagMap.smp"
@@ -48,7 +48,7 @@ awk 'BEGIN {
 view=$survey/Processed.svw
 "$cli" filter "$view" despike --threshold 5 --action normal
 "$cli" filter "$view" destripe --method zero-mean
-"$cli" filter "$view" destagger --slider 7 --lines horizontal
+"$cli" filter "$view" destagger --slider 5 --lines horizontal
 
 # Georeferenced for the world file: the map's 60 m x 40 m in metres of a local grid.
 "$cli" view set "$view" --physical 500000,200040,500060,200040,500000,200000,500060,200000

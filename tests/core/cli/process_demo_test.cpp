@@ -39,7 +39,7 @@ TEST(ProcessDemoExample, RunsToViewsWithTheSameHistory) {
   const std::vector<std::string> history = HistoryOf(survey / "Processed.svw");
   EXPECT_EQ(history, (std::vector<std::string>{"Despike:  Threshold=5.0  Action=Normal",
                                                "Destripe: Horizontal Affecting: Everything  Method: Zero Mean Line",
-                                               "Destagger: All Data   Moved: -1   Sensors: 1   Lines: Horizontal"}));
+                                               "Destagger: All Data   Moved: 1   Sensors: 1   Lines: Horizontal"}));
   EXPECT_EQ(HistoryOf(survey / "WalkView1.svw"), history);
   EXPECT_EQ(HistoryOf(survey / "WalkView2.svw"), history);
   EXPECT_GT(fs::file_size(out / "Processed.png"), 1000u);
