@@ -4,6 +4,9 @@
 // and lines that fail.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -412,6 +416,45 @@ TEST_F(DownloadTest, OptionsShowAndStoreTheDeviceOfEachComPort) {
     // A port left at its default keeps following the devices present.
     EXPECT_EQ(store->GetString(kPortsSection, "COM3").value_or(""), "") << command;
   }
+}
+
+TEST_F(DownloadTest, ProgressShowsTheReadingsImportedAtEachPoll) {
+  // A line that has sent 25 readings and then waits.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  std::string lines;
+  for (int i = 0; i < 25; ++i) lines += "1234\r\n02\r\n";
+  ASSERT_EQ(::write(master, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+
+  ImportData data;
+  DownloadJob job;
+  InitInstrument(job.settings, kRm15);
+  job.range = ComputeDownloadRange(job.settings, DownloadMode::Readings, 1000, 1);
+  ASSERT_TRUE(PrepareDownloadImport(data, job.settings, job.range));
+  job.data = &data;
+  job.devices[0] = name;
+  DownloadState state;
+  QString shown;
+  OnNext<CImportProgressDlg>([&](CImportProgressDlg* d) {
+    // The count goes out at every tenth reading; the dialog shows it at its next poll.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->CountLabel()->text() == "20"; }, 3000));
+    shown = d->CountLabel()->text();
+    d->StopButton()->click();
+  });
+  EXPECT_EQ(CImportProgressDlg::Run(nullptr, job, state, prompter), DownloadStatus::kStopped);
+  EXPECT_EQ(shown, "20");
+  EXPECT_EQ(state.Read().status, DownloadStatus::kStopped);
+  EXPECT_FALSE(state.Read().stop_enabled);
+  // The worker has joined: its readings may be looked at (and are not kept by anyone).
+  EXPECT_GE(data.ReadingCount(), 20);
+  EXPECT_LE(data.ReadingCount(), 25);
+  ::close(master);
+  ::close(slave);
 }
 
 TEST_F(DownloadTest, ProgressWithoutWorkClosesAsStopped) {

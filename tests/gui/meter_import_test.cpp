@@ -367,6 +367,16 @@ TEST_F(MeterImportTest, MultiDepthUnticksTheSplitAndEmptiesThePrefix) {
   EXPECT_FALSE(Child<QCheckBox>(*dlg, "split")->isChecked());
 }
 
+TEST_F(MeterImportTest, TabGoesThroughEachChoicesNumbersInTurn) {
+  auto dlg = Open(-1);
+  const std::pair<const char*, const char*> steps[] = {
+      {"grids", "gridQuantity"},       {"gridQuantity", "gridStart"}, {"gridStart", "readings"},
+      {"readings", "readingQuantity"}, {"readingStart", "all"},       {"all", "metresAlong"},
+      {"linesPerMetre", "zeroDrift"},  {"multiplexer", "split"},      {"split", "prefix"},
+  };
+  for (const auto& [from, to] : steps) EXPECT_EQ(Child(*dlg, from)->nextInFocusChain(), Child(*dlg, to)) << from;
+}
+
 // ---------------------------------------------------------------- OK
 
 struct CheckCase {

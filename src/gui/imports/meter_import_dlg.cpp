@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "core/model/project_file.h"
 #include "core/platform/serial_ports.h"
@@ -104,6 +105,16 @@ CMeterImportDlg::CMeterImportDlg(const ProjectFile& project, QWidget* parent)
   buttons_ = MakeDialogButtons(this, "import");
   EnableOkWhileNamed(buttons_, name_);
   layout->addWidget(buttons_);
+
+  // Tab goes through each quantity choice's own numbers before the next choice.
+  QWidget* previous = name_;
+  for (QWidget* next : std::initializer_list<QWidget*>{hardware_, com_port_, baud_rate_, grids_, grid_quantity_,
+                                                       grid_start_, readings_, reading_quantity_, reading_start_, all_,
+                                                       metres_along_, read_per_metre_, metres_across_, lines_per_metre_,
+                                                       zero_drift_, multiplexer_, split_, prefix_, buttons_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
 
   ShowForm();
   Connect();
