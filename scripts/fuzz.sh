@@ -104,7 +104,7 @@ setup() {
     grid_export_fuzzer) seed_dir "$1" srd svw; dicts=(common grid) ;;
     grid_section_fuzzer|grid_section_parts_fuzzer|data_order_fuzzer) seed_dir "$1" srd svw; dicts=(common grid) ;;
     map_file_fuzzer) seed_dir "$1" smp; dicts=(common map) ;;
-    import_file_fuzzer) seed_dir "$1" sim; dicts=(common import) ;;
+    import_file_fuzzer|import_split_fuzzer) seed_dir "$1" sim; dicts=(common import) ;;
     main_view_file_fuzzer|display_dialog_fuzzer) seed_dir "$1" svw; dicts=(common view grid) ;;
     display_settings_fuzzer|filter_history_fuzzer) seed_dir "$1" svw spv; dicts=(common view) ;;
     map_composition_fuzzer) composition_seeds; dicts=(common map grid) ;;
@@ -119,6 +119,8 @@ setup() {
     bscan_file_fuzzer) seed_dir "$1" sbs; dicts=(common) ;;
     channel_file_fuzzer) seed_dir "$1" sch; dicts=(common channel) ;;
     instrument_decoder_fuzzer) seed_dir "$1" dump; dicts=(instrument) ;;
+    keyboard_entry_fuzzer) seed_dir "$1" kbd; dicts=(keyboard) ;;
+    ports_ini_fuzzer) seed_dir "$1" ini; dicts=(ini) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;
   esac
 }
