@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
 #include <fstream>
 
 #include "../core/gridedit/grid_fill_cells.h"
+#include "core/gridedit/spreadsheet_layout.h"
 #include "core/model/doc_types.h"
 #include "core/model/geo_data_file.h"
 #include "core/model/import_data.h"
@@ -181,6 +184,26 @@ TEST_F(GridFillTest, KeyboardEntryWithFillWith) {
   EXPECT_EQ(doc->Order().bi_directional, 1);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(sheet->Selection().IsEmpty());
+}
+
+TEST_F(GridFillTest, KeyboardEntryScrollsToTheCellBeingTyped) {
+  Open(200, 3);
+  doc->Frame()->resize(400, 300);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(sheet->horizontalScrollBar()->value(), 0);
+  // From the top right: the first cell lies far beyond the window's right edge.
+  OnNext<CDataOrderDlg>([this](CDataOrderDlg* d) {
+    d->findChild<QToolButton*>("topRight")->click();
+    d->accept();
+    OnNext<CPointEditDlg>([this](CPointEditDlg* e) {
+      const int right = sheet->horizontalScrollBar()->value() + sheet->viewport()->width();
+      EXPECT_GE(right, SpreadsheetLayout::ColumnLeft(200));
+      EXPECT_TRUE(e->PositionLabel()->text().contains("X: 200")) << e->PositionLabel()->text().toStdString();
+      e->reject();
+    });
+  });
+  Trigger("fillKeyboard");
+  EXPECT_EQ(doc->Order().start_point, kStartTopRight);
 }
 
 TEST_F(GridFillTest, KeyboardOnAFullGrid) {

@@ -1,9 +1,11 @@
 #include "gui/gridedit/grid_fill_commands.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "core/gridedit/grid_fill.h"
+#include "core/gridedit/spreadsheet_layout.h"
 #include "core/model/options_block.h"
 #include "core/model/project_file.h"
 #include "core/platform/prompter.h"
@@ -84,12 +86,29 @@ bool ChooseImport(CResData& sheet, std::filesystem::path& path) {
   return true;
 }
 
+// Scrolls the sheet the least that brings cell (x, y) into sight: keyboard entry walks whole
+// traverses, far beyond one screen on a large grid.
+void ShowCell(CResData& sheet, int x, int y) {
+  const SheetRect r = SpreadsheetLayout::CellRect(x, y);
+  const QSize port = sheet.viewport()->size();
+  auto bring = [](QScrollBar* bar, int start, int length, int visible) {
+    if (start < bar->value()) {
+      bar->setValue(start);
+    } else if (start + length > bar->value() + visible) {
+      bar->setValue(start + length - visible);
+    }
+  };
+  bring(sheet.horizontalScrollBar(), r.left, r.width, port.width());
+  bring(sheet.verticalScrollBar(), r.top, r.height, port.height());
+}
+
 // One cell of keyboard entry; false when the entry ends here.
 bool EnterCell(CResData& sheet, KeyboardWalk& walk) {
   CResDataDoc& doc = *sheet.Document();
   const DataPoint* point = doc.Grid().PointAt(walk.X(), walk.Y());
   if (!point) return true;  // a sensor position past the edge: nothing to type
   sheet.SetSelection({walk.X(), walk.Y(), walk.X(), walk.Y()});
+  ShowCell(sheet, walk.X(), walk.Y());
   CPointEditDlg dlg(walk.X(), walk.Y(), *point, sheet.DecimalPlaces(), sheet.ValidRange(),
                     PointEditMode::kKeyboardEntry, &sheet);
   dlg.SetFillCount(walk.Remaining());
