@@ -42,13 +42,15 @@ bool ClipRangeValid(const ClipParams& params) {
 std::string ClipHistoryLine(const ClipParams& params, int decimals) {
   decimals = std::clamp(decimals, 0, 2);
   const std::string from = FormatFixed(params.from / 100.0, decimals), to = FormatFixed(params.to / 100.0, decimals);
-  std::string line = std::string("Data Clip: ") + (params.selection_only ? "Selection Only" : "All Data") +
-                     "   Effect: " + (params.effect == ClipEffect::kInvalid ? "Clipped Values Invalid" : "Clip To Max/Min") +
-                     "   From: " + from + "   To: " + to;
+  std::string line =
+      std::string("Data Clip: ") + (params.selection_only ? "Selection Only" : "All Data") +
+      "   Effect: " + (params.effect == ClipEffect::kInvalid ? "Clipped Values Invalid" : "Clip To Max/Min") +
+      "   From: " + from + "   To: " + to;
   // What the line needs to be replayed follows: the selection's cells, and the exact bounds when
   // fewer decimals than two hide some of their hundredths.
   if (params.selection_only) line += "   " + SelectionFields(params.selection, "   ");
-  if (ParseReading(from) != std::optional<int64_t>(params.from) || ParseReading(to) != std::optional<int64_t>(params.to))
+  if (ParseReading(from) != std::optional<int64_t>(params.from) ||
+      ParseReading(to) != std::optional<int64_t>(params.to))
     line += "   Exact: " + FormatHundredths(params.from) + " to " + FormatHundredths(params.to);
   return line;
 }

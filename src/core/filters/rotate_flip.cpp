@@ -117,9 +117,7 @@ bool TransformArea(const DataGrid& grid, int x0, int y0, int w, int h, GeometryO
             }
           }
       };
-      const int threads = int64_t{w} * h < (int64_t{1} << 18)
-                              ? 1
-                              : FilterThreads();
+      const int threads = int64_t{w} * h < (int64_t{1} << 18) ? 1 : FilterThreads();
       const int per = (w + threads - 1) / threads;
       {
         std::vector<std::jthread> workers;
