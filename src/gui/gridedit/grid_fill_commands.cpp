@@ -146,16 +146,14 @@ void FillFromTextFile(CResData& sheet) {
   CResDataDoc& doc = *sheet.Document();
   DataOrder order = doc.Order();
   if (!ChooseOrder(sheet, order)) return;
-  LayReadings(doc.Grid(), order, readings.readings);
-  doc.CellsChanged();
+  if (LayReadings(doc.Grid(), order, readings.readings) > 0) doc.CellsChanged();
 }
 
 void FillFromGeoplotFile(CResData& sheet) {
   StreamReadings readings;
   if (!ReadStream(sheet, &ReadGeoplotReadings, kGeoplotFilters, "cmp", readings)) return;
   CResDataDoc& doc = *sheet.Document();
-  LayReadings(doc.Grid(), GeoplotFillOrder(), readings.readings);
-  doc.CellsChanged();
+  if (LayReadings(doc.Grid(), GeoplotFillOrder(), readings.readings) > 0) doc.CellsChanged();
 }
 
 void FillFromXyzFile(CResData& sheet) {
@@ -182,7 +180,7 @@ void FillFromXyzFile(CResData& sheet) {
     ShowFailure(doc.Prompt(), failure);
     return;
   }
-  doc.CellsChanged();
+  if (filled > 0) doc.CellsChanged();
 }
 
 void FillFromImportFile(CResData& sheet) {
@@ -201,8 +199,7 @@ void FillFromImportFile(CResData& sheet) {
   }
   DataOrder order = ImportSelectorOrder(data, doc.Order());
   if (!ChooseOrder(sheet, order)) return;
-  FillFromImport(doc.Grid(), ImportFillOrder(data, order), data, first);
-  doc.CellsChanged();
+  if (FillFromImport(doc.Grid(), ImportFillOrder(data, order), data, first) > 0) doc.CellsChanged();
 }
 
 CGridFillCommands::CGridFillCommands(CommandHost& host, QMenu& menu, QObject* parent) : QObject(parent), host_(host) {
