@@ -65,6 +65,7 @@ void CApplyHistoryDlg::Show(const std::string& name) {
   QString text;
   for (const std::string& line : lines) text += QString::fromStdString(line) + "\n";
   if (!failure.empty()) text = QString::fromStdString(failure);
+  if (list_->count() == 0) text = "The project has no other main view.";
   text_->setPlainText(text);
   // Nothing to apply: no view chosen, an unreadable one, or an empty history.
   if (ok_) ok_->setEnabled(!lines.empty());
