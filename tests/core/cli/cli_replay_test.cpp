@@ -181,5 +181,19 @@ TEST_F(CliReplayTest, BatchRunsItsLinesAndStopsAtTheFirstFailure) {
   EXPECT_NE(nested.err.find("line 2: a script cannot run another script"), std::string::npos) << nested.err;
 }
 
+TEST_F(CliReplayTest, UsageAndAnEmptyHistory) {
+  const std::string target = NewView("Mag05", "Plain"), other = NewView("Mag06", "Other");
+  EXPECT_EQ(RunCli({"replay", Source()}).code, 2);
+  const test::CliResult threads = RunCli({"replay", Source(), target, "--threads", "0"});
+  EXPECT_EQ(threads.code, 2);
+  EXPECT_EQ(threads.err, "tervalon-cli replay: --threads needs a whole number from 1 to 256\n");
+  const std::string before = ReadBytes(other);
+  const test::CliResult empty = RunCli({"replay", target, other});
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.out, target + " has no filter history: nothing to replay\n");
+  EXPECT_EQ(ReadBytes(other), before);
+  EXPECT_EQ(RunCli({"replay", (project / "Missing.svw").string(), other}).code, 1);
+}
+
 }  // namespace
 }  // namespace tervalon
