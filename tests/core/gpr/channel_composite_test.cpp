@@ -155,6 +155,8 @@ TEST_F(ChannelCompositeTest, InvalidAndEmptySourceCellsLeaveTheirCellsWithoutDat
 TEST_F(ChannelCompositeTest, ChannelsThatDoNotCountLeaveThePictureAsItWas) {
   AddView(p, "Mag");
   AddView(p, "Rgb", {.palette = 3});
+  // A damaged view without a sampling (0 readings per metre) has no whole metre to give.
+  AddView(p, "Unsampled", {.edit = [](DataGrid& g) { g.read_per_h_unit_adj = 0; }});
   channels[kRedChannel] = Channel("Mag");
   ASSERT_EQ(Build(), CompositeResult::Built);
   const uint32_t before = Colour(2, 2);
@@ -171,6 +173,7 @@ TEST_F(ChannelCompositeTest, ChannelsThatDoNotCountLeaveThePictureAsItWas) {
       {"negative largest width", Channel("Mag", 0, 0, -3)},
       {"not active", inactive},
       {"no source", Channel("")},
+      {"no sampling", Channel("Unsampled")},
   };
   for (const Case& c : cases) {
     channels = {};
