@@ -236,8 +236,12 @@ const CliCommand kChannelCommand("channel",
 }  // namespace
 
 bool IsChannelExport(const Args& args) {
-  for (const std::string& a : args) {
-    if (a.rfind("--", 0) == 0) return false;  // options come after the file names
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].rfind("--", 0) == 0) {
+      ++i;  // an option and its value
+      continue;
+    }
+    const std::string& a = args[i];
     return a.size() > 4 && a.compare(a.size() - 4, 4, ".sch") == 0;
   }
   return false;

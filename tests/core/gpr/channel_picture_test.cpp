@@ -115,7 +115,7 @@ TEST(ChannelCliTest, NewShowAndExport) {
   EXPECT_NE(r.out.find("No data: Black\n"), std::string::npos) << r.out;
 
   const auto png = dir / "chan.png";
-  r = RunCli({"export", "png", (p.Dir() / "Chan.sch").string(), png.string(), "--magnification", "2"});
+  r = RunCli({"export", "png", "--magnification", "2", (p.Dir() / "Chan.sch").string(), png.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto image = ReadPng(png);
   ASSERT_TRUE(image);
