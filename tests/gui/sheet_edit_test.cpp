@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -466,6 +467,13 @@ TEST_F(SheetEditTest, ThePrintedSheetFillsThePageWithoutTheSelection) {
   EXPECT_GE(ink_on_last_line, 20 * 20 * 2 - 2);  // the whole column of the last line, down to row 20
   EXPECT_EQ(ink_beyond, 0);
   EXPECT_EQ(coloured, 0);  // black on white: no selection fill on paper
+
+  // The same routine prints on a printer's page.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "sheet.pdf").string()));
+  ASSERT_TRUE(PrintSheet(printer, *view));
+  EXPECT_GT(fs::file_size(dir / "sheet.pdf"), 1000u);
 
   bool previewed = false;
   test::OnNextDialog([&](QDialog* dlg) {
