@@ -45,6 +45,17 @@ bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std
   return true;
 }
 
+std::string ScriptWord(std::string_view word) {
+  const bool plain = !word.empty() && word.find_first_of(" \t\"\\") == std::string_view::npos;
+  if (plain) return std::string(word);
+  std::string quoted = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 bool ParseBatchScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
   std::vector<ScriptLine> read;
   size_t number = 0;

@@ -23,6 +23,10 @@ inline constexpr size_t kMaxBatchScriptBytes = size_t{4} << 20;
 // One line's words; false with `cause` for an unterminated quote or a NUL character.
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& cause);
 
+// `word` as a script writes it so that SplitScriptLine gives it back: as it is when it holds no
+// blank, quote or backslash and is not empty, else in quotes with \" and \\ inside.
+std::string ScriptWord(std::string_view word);
+
 // Every command line of `text` (LF or CR LF line ends). False at the first line that does not
 // split, with "line N: <cause>" in `error`; `lines` is then left as it was.
 bool ParseBatchScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);

@@ -195,5 +195,23 @@ TEST_F(CliReplayTest, UsageAndAnEmptyHistory) {
   EXPECT_EQ(RunCli({"replay", (project / "Missing.svw").string(), other}).code, 1);
 }
 
+TEST_F(CliReplayTest, TheRecipeAsABatchScriptDoesWhatReplayDoes) {
+  const std::string replayed = NewView("Mag02", "ByReplay"), scripted = NewView("Mag02", "ByScript");
+  const std::string before = ReadBytes(scripted);
+  const test::CliResult printed = RunCli({"replay", Source(), scripted, "--script"});
+  ASSERT_EQ(printed.code, 0) << printed.err;
+  EXPECT_EQ(ReadBytes(scripted), before);  // printing changes nothing
+  EXPECT_EQ(printed.out.substr(0, printed.out.find('\n')), "# The filter history of " + Source() + ", 5 filters");
+  EXPECT_NE(printed.out.find("\nfilter " + scripted + " despike --threshold 3.5 --action light\n"), std::string::npos)
+      << printed.out;
+  const std::string script = (dir.path() / "recipe.txt").string();
+  std::ofstream(script) << printed.out;
+  ASSERT_EQ(RunCli({"batch", script}).code, 0);
+  ASSERT_EQ(RunCli({"replay", Source(), replayed}).code, 0);
+  std::string a = ReadBytes(replayed), b = ReadBytes(scripted);
+  a.replace(a.find("ByReplay"), 8, "ByScript");
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace
 }  // namespace tervalon

@@ -334,6 +334,12 @@ TEST(BatchScriptTest, LinesCommentsAndQuotes) {
   std::string error;
   EXPECT_FALSE(ParseBatchScript(std::string_view("demo\n x\0y\n", 10), lines, error));
   EXPECT_EQ(error, "line 2: it holds a NUL character");
+  for (const char* word : {"plain", "my survey/v 1.svw", "", "say \"hi\"", "back\\slash", "a#b", "tab\there"}) {
+    std::vector<std::string> words;
+    std::string cause;
+    ASSERT_TRUE(SplitScriptLine("filter " + ScriptWord(word), words, cause)) << cause;
+    EXPECT_EQ(words, (std::vector<std::string>{"filter", word}));
+  }
   ASSERT_TRUE(ParseBatchScript("\n\n  view show a.svw\n", lines, error));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].number, 3u);
