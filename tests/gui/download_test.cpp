@@ -32,6 +32,7 @@
 #include "core/model/geo_data_file.h"
 #include "core/model/import_data.h"
 #include "core/model/project_file.h"
+#include "core/platform/serial_port.h"
 #include "core/platform/serial_ports.h"
 #include "fake_instrument_lib.h"
 #include "gui/app/dialogs/name_edit.h"
@@ -321,9 +322,12 @@ TEST_F(DownloadTest, StopWhileTheWorkerWaitsForBytesKeepsNothing) {
     QTest::mouseClick(d->StopButton(), Qt::LeftButton);
     closed = !d->isVisible();
   });
-  // The dialog closed at once, and the worker had joined before the download returned.
+  // The dialog closed at once, and the worker had ended before the download returned: the line
+  // it held (exclusively) is free again.
   EXPECT_TRUE(closed);
   EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1500ms);
+  SerialPort line;
+  EXPECT_TRUE(line.Open(instrument_->SlavePath())) << line.LastError();
   ExpectNothingStored("dump");
 }
 
