@@ -394,6 +394,9 @@ KeyboardLine ParseKeyboardLine(std::string_view line, const ImportRange& range) 
   } else if (*value < int64_t{range.low} * 100 || *value > int64_t{range.high} * 100) {
     k.cause =
         quoted + " lies outside the valid range " + std::to_string(range.low) + " to " + std::to_string(range.high);
+  } else if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max()) {
+    // A project's valid range may be wider than a reading can hold.
+    k.cause = quoted + " is larger than a reading can hold";
   } else {
     k.kind = KeyboardLine::Kind::kReading;
     k.value = static_cast<int32_t>(*value);

@@ -9,8 +9,13 @@
 #include <iterator>
 #include <string>
 
+#include <fstream>
+#include <sstream>
+#include "core/display/main_view_model.h"
 #include "core/display/print_scale.h"
 #include "core/display/view_doc_model.h"
+#include "core/filters/filter_table.h"
+#include "core/gridedit/grid_fill.h"
 #include "core/imports/geoplot_grid.h"
 #include "core/imports/import_split.h"
 #include "core/imports/traverse_import.h"
@@ -23,10 +28,6 @@
 #include "core/model/project_file.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
-#include "core/filters/filter_table.h"
-#include "core/display/main_view_model.h"
-#include <fstream>
-#include <sstream>
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -291,6 +292,33 @@ TEST(FuzzRegressionViewEdit, ReadingsOfManyDecimalsAreRefused) {
     EXPECT_EQ(view.Undo().Count(), 0);
   }
   EXPECT_GT(tried, 0);
+}
+
+// keyboard_entry_fuzzer: four bytes of grid, the valid range as two 32-bit values, the --order
+// line, then typed lines. A valid range reaching 1.6 billion (a project file may hold any) let
+// "999999999" through, and its hundredths were cut to 32 bits: the cell took a reading nobody
+// typed. A typed line now either reads as exactly its text or is refused.
+TEST(FuzzRegressionKeyboard, ReadingsBeyondWhatACellHoldsAreRefused) {
+  std::ifstream in(kFuzzData / "keyboard_reading_beyond_32_bits.bin", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 12u);
+  ImportRange range;
+  std::memcpy(&range.low, bytes.data() + 4, 4);
+  std::memcpy(&range.high, bytes.data() + 8, 4);
+  ASSERT_GT(int64_t{range.high} * 100, int64_t{INT32_MAX}) << "fixture changed";
+  std::istringstream lines(bytes.substr(12));
+  std::string line;
+  std::getline(lines, line);  // the order
+  int refused = 0;
+  while (std::getline(lines, line)) {
+    const KeyboardLine k = ParseKeyboardLine(line, range);
+    if (k.kind == KeyboardLine::Kind::kReading) {
+      EXPECT_EQ(ParseReading(line), std::optional<int64_t>{k.value}) << line;
+    } else if (k.cause == "\"" + line + "\" is larger than a reading can hold") {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 1);  // "999999999"
 }
 
 }  // namespace
