@@ -468,6 +468,15 @@ TEST_F(SheetEditTest, ThePrintedSheetFillsThePageWithoutTheSelection) {
   EXPECT_EQ(ink_beyond, 0);
   EXPECT_EQ(coloured, 0);  // black on white: no selection fill on paper
 
+  // A grid too large to read on one page prints its lines at once, without the readings.
+  doc->Grid().Allocate(2000, 2000, 1, 1);
+  QImage small(2100, 1000, QImage::Format_RGB32);
+  small.fill(Qt::white);
+  QPainter small_painter(&small);
+  EXPECT_DOUBLE_EQ(PaintSheetPage(small_painter, small.rect(), *view), 2100.0 / (2000 * 50 + 50));
+  small_painter.end();
+  doc->Grid().Allocate(20, 20, 1, 1);
+
   // The same routine prints on a printer's page.
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);

@@ -188,7 +188,7 @@ std::string SheetQuestionText(SheetQuestion question, int64_t changed) {
 }
 
 double SheetPrintScale(int width, int height, int columns, int rows) {
-  constexpr double kSmallest = 0.01;
+  constexpr double kSmallest = 1e-6;
   if (columns <= 0 || rows <= 0) return 1.0;
   const SheetSize total = SpreadsheetLayout(columns, rows).ScrollSizes().total;
   const double across = static_cast<double>(width) / total.width;

@@ -79,8 +79,7 @@ std::string SheetQuestionText(SheetQuestion question, int64_t changed);
 // Printer dots per sheet unit that put the whole sheet on one printable area of `width` x `height`
 // dots: min(width / (columns x 50 + 50), height / (rows x 20 + 50)). The margins scale with the
 // cells, so they are part of what must fit (taking 50 dots off the page instead would let a scale
-// above 1 push the last column and row off the paper). Never below a small positive scale, so that
-// a page too small for the grid still prints something.
+// above 1 push the last column and row off the paper). Positive even for a page of no size.
 double SheetPrintScale(int width, int height, int columns, int rows);
 
 }  // namespace tervalon

@@ -216,6 +216,7 @@ void CResData::Draw(QPainter& painter, const QRect& area, const SheetInk& ink) c
     painter.drawLine(left, ly, right, ly);
   }
 
+  if (!ink.cell_text) return;
   const int decimals = DecimalPlaces();
   const bool mark_selected = ink.fill_selection;
   for (int y = rows.first; y <= rows.last; ++y) {

@@ -33,6 +33,8 @@ struct SheetInk {
   QColor lines;
   QColor selection;
   bool fill_selection = true;
+  // Off for a page whose cells are too small to read: a large grid prints its lines only.
+  bool cell_text = true;
 };
 
 class CResData : public CTervDataView {

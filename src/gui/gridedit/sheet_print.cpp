@@ -1,5 +1,6 @@
 #include "gui/gridedit/sheet_print.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -14,6 +15,9 @@ namespace tervalon::gui {
 namespace {
 // Arial in sheet units: a little over half a cell's height, as the screen's text is.
 constexpr int kTextSheetPixels = 11;
+// Printed readings smaller than this (in points) cannot be read; they are left out, so that a
+// grid of many thousands of cells prints its lines at once instead of drawing text no one sees.
+constexpr double kSmallestTextPoints = 2.0;
 }  // namespace
 
 double PaintSheetPage(QPainter& painter, const QRect& printable, const CResData& view) {
@@ -28,7 +32,9 @@ double PaintSheetPage(QPainter& painter, const QRect& printable, const CResData&
   font.setPixelSize(kTextSheetPixels);
   painter.setFont(font);
   const SheetSize total = SpreadsheetLayout(grid.Width(), grid.Height()).ScrollSizes().total;
-  const SheetInk paper{Qt::black, Qt::black, Qt::black, Qt::white, false};
+  SheetInk paper{Qt::black, Qt::black, Qt::black, Qt::white, false};
+  const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+  paper.cell_text = dpi > 0 && s * kTextSheetPixels * 72.0 / dpi >= kSmallestTextPoints;
   view.Draw(painter, QRect(0, 0, total.width, total.height), paper);
   painter.restore();
   return s;

@@ -260,16 +260,17 @@ TEST(SheetPrint, TheWholeSheetWithItsMarginsFitsThePrintableArea) {
     double scale;
   };
   const Case cases[] = {
-      {4700, 7000, 20, 20, 4700.0 / 1050},  // width decides; the scaled margins fit too
-      {4700, 1000, 20, 20, 1000.0 / 450},   // height decides
-      {1050, 450, 20, 20, 1.0},             // exactly the screen size
-      {100, 100, 32767, 32767, 0.01},       // far too small a page: the smallest scale
+      {4700, 7000, 20, 20, 4700.0 / 1050},                  // width decides; the scaled margins fit too
+      {4700, 1000, 20, 20, 1000.0 / 450},                   // height decides
+      {1050, 450, 20, 20, 1.0},                             // exactly the screen size
+      {100, 100, 32767, 32767, 100.0 / (32767 * 50 + 50)},  // the largest grid still fits
+      {0, 100, 5, 5, 1e-6},                                 // a page of no width
       {4700, 7000, 0, 5, 1.0},
   };
   for (const Case& c : cases) {
     const double s = SheetPrintScale(c.width, c.height, c.columns, c.rows);
     EXPECT_DOUBLE_EQ(s, c.scale) << c.width << " x " << c.height;
-    if (c.columns > 0 && s > 0.01) {
+    if (c.columns > 0 && c.width > 0) {
       EXPECT_LE(s * (c.columns * 50 + 50), c.width + 1e-9);
       EXPECT_LE(s * (c.rows * 20 + 50), c.height + 1e-9);
     }
