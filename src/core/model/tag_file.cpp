@@ -20,6 +20,7 @@ namespace tervalon {
 
 namespace {
 constexpr size_t kReadBuffer = 1 << 18;
+constexpr size_t kMinReadBuffer = 1 << 12;  // many times the longest line
 constexpr size_t kWriteBuffer = 1 << 18;
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -86,7 +87,10 @@ bool TagFile::Open(const std::filesystem::path& path, std::string_view root, cha
   fd_ = fd;
   writing_ = 0;
   root_ = root;
-  buffer_.resize(kReadBuffer);
+  // A small file gets a buffer of its size: zeroing the whole buffer for each of a project's small
+  // documents took longer than reading them. A file that grows meanwhile is read in more parts.
+  const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1;
+  buffer_.resize(std::clamp(size, kMinReadBuffer, kReadBuffer));
   std::string name, value;
   if (ReadTag(name, value) != TagKind::SectionOpen || (!root.empty() && name != root)) {
     Close();
