@@ -119,6 +119,7 @@ setup() {
     bscan_file_fuzzer) seed_dir "$1" sbs; dicts=(common) ;;
     channel_file_fuzzer) seed_dir "$1" sch; dicts=(common channel) ;;
     instrument_decoder_fuzzer) seed_dir "$1" dump; dicts=(instrument) ;;
+    grid_fill_xyz_fuzzer) seed_dir "$1" xyz; dicts=(common) ;;
     keyboard_entry_fuzzer) seed_dir "$1" kbd; dicts=(keyboard) ;;
     ports_ini_fuzzer) seed_dir "$1" ini; dicts=(ini) ;;
     *) seed_dir "$1" spr srd smp svw sim spv; dicts=(common) ;;
