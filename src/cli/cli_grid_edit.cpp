@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -181,8 +182,11 @@ int SetCommand(const Args& args, std::ostream& out, std::ostream& err) {
       return kFailed;
     }
     const InstrumentRecord& defaults = project.Options().GridDefaults();
-    const int64_t lo = int64_t{std::min(defaults.imp_range_low, defaults.imp_range_high)} * 100;
-    const int64_t hi = int64_t{std::max(defaults.imp_range_low, defaults.imp_range_high)} * 100;
+    // A project's range may reach beyond what a cell holds; the cell's own limits count too.
+    const int64_t lo = std::max<int64_t>(int64_t{std::min(defaults.imp_range_low, defaults.imp_range_high)} * 100,
+                                         std::numeric_limits<int32_t>::min());
+    const int64_t hi = std::min<int64_t>(int64_t{std::max(defaults.imp_range_low, defaults.imp_range_high)} * 100,
+                                         std::numeric_limits<int32_t>::max());
     const std::optional<int64_t> value = ParseReading(word);
     if (!value || *value < lo || *value > hi) {
       err << "tervalon-cli grid set: VALUE '" << word << "' is not a reading with at most two decimals from "

@@ -111,6 +111,25 @@ TEST_F(CliGridEditTest, RefusalsSayWhyAndLeaveTheFile) {
   EXPECT_EQ(r.err.rfind("Error Opening Geophysics Data File: ", 0), 0u) << r.err;
 }
 
+// A project whose valid range reaches beyond what a cell holds: the cell's limit refuses the rest.
+TEST_F(CliGridEditTest, AReadingBeyondWhatACellHoldsIsRefusedWhateverTheProjectsRange) {
+  const std::filesystem::path spr = dir.path() / "Demo_Survey" / "Demo_Survey.spr";
+  std::string text = ReadBytes(spr);
+  for (size_t at = text.find("<IMPRANGEHIGH>"); at != std::string::npos; at = text.find("<IMPRANGEHIGH>", at + 1)) {
+    const size_t end = text.find('<', at + 1);
+    text.replace(at, end - at, "<IMPRANGEHIGH>2147483647");
+  }
+  test::WriteBytes(spr, text);
+  const std::string bytes = ReadBytes(grid);
+  test::CliResult r = Grid({"set", "--cell", "1,1", "30000000"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("from -3000.00 to 21474836.47"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(grid), bytes);
+  r = Grid({"set", "--cell", "1,1", "21474836.47"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Now().grid.GetValue(0, 0).value, 2147483647);
+}
+
 TEST_F(CliGridEditTest, ShiftInvalidAndEmptyWorkOnTheSpanCountedFromOne) {
   test::CliResult r = Grid({"shift", "--select", "1,1,3,2", "--by", "3,1"});
   ASSERT_EQ(r.code, 0) << r.err;
