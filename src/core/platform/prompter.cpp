@@ -15,6 +15,11 @@ Answer RecordingPrompter::AskYesNo(std::string_view text) {
   return Next(Answer::Yes);
 }
 
+Answer RecordingPrompter::AskYesNo(std::string_view text, std::string_view detail) {
+  entries_.push_back({Entry::Kind::YesNo, std::string(text), std::string(detail)});
+  return Next(Answer::Yes);
+}
+
 Answer RecordingPrompter::AskYesNoCancel(std::string_view text) {
   entries_.push_back({Entry::Kind::YesNoCancel, std::string(text), {}});
   return Next(Answer::Yes);

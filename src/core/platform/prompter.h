@@ -25,6 +25,12 @@ class Prompter {
   }
   // Yes / No question; gives Answer::Yes or Answer::No.
   virtual Answer AskYesNo(std::string_view text) = 0;
+  // The same with a second line under the text, saying what the answer decides, and No as the
+  // default answer: for a Yes that keeps something doubtful. A prompter that cannot show the
+  // second line asks the text and the line together.
+  virtual Answer AskYesNo(std::string_view text, std::string_view detail) {
+    return AskYesNo(std::string(text) + "\n" + std::string(detail));
+  }
   // Yes / No / Cancel question.
   virtual Answer AskYesNoCancel(std::string_view text) = 0;
 };
@@ -35,12 +41,13 @@ class RecordingPrompter : public Prompter {
   struct Entry {
     enum class Kind { Message, YesNo, YesNoCancel } kind;
     std::string text;
-    std::string detail;  // of a message; empty when none was given
+    std::string detail;  // of a message or a question; empty when none was given
   };
 
   void Message(std::string_view text) override;
   void Message(std::string_view text, std::string_view detail) override;
   Answer AskYesNo(std::string_view text) override;
+  Answer AskYesNo(std::string_view text, std::string_view detail) override;
   Answer AskYesNoCancel(std::string_view text) override;
 
   void Script(Answer a) { answers_.push_back(a); }

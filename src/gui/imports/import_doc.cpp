@@ -58,6 +58,8 @@ bool CImportDoc::OnNewDocument(const std::string& /*source*/) {
 
   DownloadState state;
   if (CImportProgressDlg::Run(DialogParent(), job, state, Prompt()) != DownloadStatus::kFinished) return false;
+  // A line that failed half way leaves part of what was asked for: stored only if the user says so.
+  if (!KeepAfterLineFailure(state.LineFailure(), Prompt())) return false;
   return StoreDownload(result);
 }
 

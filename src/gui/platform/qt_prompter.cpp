@@ -37,6 +37,14 @@ Answer QtPrompter::AskYesNo(std::string_view text) {
   return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Answer QtPrompter::AskYesNo(std::string_view text, std::string_view detail) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), ToQ(text),
+                  QMessageBox::Yes | QMessageBox::No, Parent());
+  box.setInformativeText(ToQ(detail));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 Answer QtPrompter::AskYesNoCancel(std::string_view text) {
   auto r = QMessageBox::question(Parent(), QApplication::applicationDisplayName(), ToQ(text),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);

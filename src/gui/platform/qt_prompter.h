@@ -17,6 +17,8 @@ class QtPrompter : public Prompter {
   // The text stays the message; the detail goes behind the box's "Show Details..." button.
   void Message(std::string_view text, std::string_view detail) override;
   Answer AskYesNo(std::string_view text) override;
+  // The second line shows under the text, always visible; No is the default button.
+  Answer AskYesNo(std::string_view text, std::string_view detail) override;
   Answer AskYesNoCancel(std::string_view text) override;
 
  private:

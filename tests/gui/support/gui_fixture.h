@@ -25,15 +25,17 @@ class ScriptedPrompter : public Prompter {
  public:
   // The next message or question must have exactly this text; questions get `answer`.
   void Expect(std::string text, Answer answer = Answer::Ok) { script_.push_back({std::move(text), answer, {}}); }
-  // The next message must have exactly this text and a detail that contains `detail`.
-  void ExpectDetail(std::string text, std::string detail) {
-    script_.push_back({std::move(text), Answer::Ok, std::move(detail)});
+  // The next message or question must have exactly this text and a detail that contains
+  // `detail`; a question gets `answer`.
+  void ExpectDetail(std::string text, std::string detail, Answer answer = Answer::Ok) {
+    script_.push_back({std::move(text), answer, std::move(detail)});
   }
   bool Done() const { return script_.empty(); }
 
   void Message(std::string_view text) override { Take(text, {}); }
   void Message(std::string_view text, std::string_view detail) override { Take(text, detail); }
   Answer AskYesNo(std::string_view text) override { return Take(text, {}); }
+  Answer AskYesNo(std::string_view text, std::string_view detail) override { return Take(text, detail); }
   Answer AskYesNoCancel(std::string_view text) override { return Take(text, {}); }
 
  private:

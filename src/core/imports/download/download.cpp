@@ -21,6 +21,7 @@ void DownloadState::Reset() {
   readings_imported_ = 0;
   status_ = DownloadStatus::kRunning;
   stop_enabled_ = false;
+  line_failure_.reset();
   cancel_.Reset();
 }
 
@@ -48,8 +49,28 @@ void DownloadState::End(DownloadStatus status) {
   stop_enabled_ = false;
 }
 
+void DownloadState::SetLineFailure(const DownloadLineFailure& failure) {
+  std::lock_guard lock(mutex_);
+  line_failure_ = failure;
+}
+
+std::optional<DownloadLineFailure> DownloadState::LineFailure() const {
+  std::lock_guard lock(mutex_);
+  return line_failure_;
+}
+
 std::string FailureMessage(std::string_view text, long error) {
   return std::string(text) + " " + std::to_string(error);
+}
+
+std::string LineFailureDetail(const DownloadLineFailure& failure) {
+  return "The line from the instrument failed after " + std::to_string(failure.readings) +
+         " readings. Keep the readings that arrived?";
+}
+
+bool KeepAfterLineFailure(const std::optional<DownloadLineFailure>& failure, Prompter& prompter) {
+  if (!failure) return true;
+  return prompter.AskYesNo(FailureMessage(kCommsPortError, failure->error), LineFailureDetail(*failure)) == Answer::Yes;
 }
 
 // ---------------------------------------------------------------- the worker
@@ -78,6 +99,7 @@ class Worker {
   Step ReadAll(uint8_t* bytes, size_t n);
   Step Fail(std::string_view text, long error);
   Step FromResult(SerialResult r);
+  Step LineFailed();
   void Publish(bool always);
   bool Pause(int ms) const;
 
@@ -161,6 +183,15 @@ void Worker::Publish(bool always) {
   state_.SetReadingsImported(count);
 }
 
+// The line went away after readings came. What was stored ends the download as finished, with
+// the failure recorded for the caller to ask about; readings only counted (before the first one
+// asked for) leave nothing to keep, so that is a plain failure.
+Worker::Step Worker::LineFailed() {
+  if (decoder_->ReadingsStored() == 0) return Fail(kCommsPortError, port_.LastError());
+  state_.SetLineFailure({static_cast<long>(port_.LastError()), decoder_->ProgressCount()});
+  return Step::kFinish;
+}
+
 // Waits `ms` unless "Stop" comes first (false then).
 bool Worker::Pause(int ms) const {
   pollfd fd{state_.Cancel().Fd(), POLLIN, 0};
@@ -209,11 +240,7 @@ Worker::Step Worker::Loop() {
     const SerialResult r = port_.Read(&byte, 1, got);
     if (r == SerialResult::kCancelled) return Step::kStopped;
     if (r == SerialResult::kError) {
-      if (decoder_->ReadingsSeen() > 0) {
-        // The line went away after readings came: say why and keep them.
-        prompter_.Message(std::to_string(static_cast<unsigned long>(port_.LastError())));
-        return Step::kFinish;
-      }
+      if (decoder_->ReadingsSeen() > 0) return LineFailed();
       // Before any reading a failing line is tried again, for a while.
       if (++failed_reads > job_.timeouts.failed_read_retries) return Fail(kCommsPortError, port_.LastError());
       if (!Pause(job_.timeouts.failed_read_pause_ms)) return Step::kStopped;

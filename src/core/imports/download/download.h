@@ -12,13 +12,15 @@
 //   ... "Stop": state.Stop() (the blocked read is cancelled, the worker ends storing nothing more)
 //   worker.Join();                             // before the ImportData is touched or discarded
 //   messages.ShowTo(prompter);
-//   keep the import only when state.Read().status == DownloadStatus::kFinished.
+//   keep the import only when state.Read().status == DownloadStatus::kFinished, and, when
+//   state.LineFailure() says the line failed half way, only if the user wants the part that came.
 // The worker fills the ImportData in memory only; it never writes a file.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,14 @@
 namespace tervalon {
 
 enum class DownloadStatus : int32_t { kRunning = 0, kStopped = 1, kFinished = 2, kFailed = 3 };
+
+// A line that failed after readings had been stored: the download ends as finished with what
+// arrived, and this says it is only part of what was asked for.
+struct DownloadLineFailure {
+  long error = 0;        // the platform's error number of the failed read
+  int32_t readings = 0;  // the readings that arrived, as the progress counts them
+  bool operator==(const DownloadLineFailure&) const = default;
+};
 
 // The values the worker and the progress display share, under one lock.
 class DownloadState {
@@ -55,13 +65,19 @@ class DownloadState {
   void SetStopEnabled(bool enabled);
   // Ends the download as finished or failed, with Stop disabled; a stop already asked for wins.
   void End(DownloadStatus status);
+  void SetLineFailure(const DownloadLineFailure& failure);
   const SerialCancel& Cancel() const { return cancel_; }
+
+  // Set when the line failed after readings had been stored (the status is then finished);
+  // cleared by Reset.
+  std::optional<DownloadLineFailure> LineFailure() const;
 
  private:
   mutable std::mutex mutex_;
   int32_t readings_imported_ = 0;
   DownloadStatus status_ = DownloadStatus::kRunning;
   bool stop_enabled_ = false;
+  std::optional<DownloadLineFailure> line_failure_;
   SerialCancel cancel_;
 };
 
@@ -88,6 +104,13 @@ inline constexpr std::string_view kNotAllGrids = "Could not read all grids asked
 inline constexpr std::string_view kNoDataToRead = "No data to read";
 inline constexpr std::string_view kDataSizeError = "Data size error";
 std::string FailureMessage(std::string_view text, long error);
+
+// The second line of the question after a line failure, whose text is "Comms Port Error N":
+// "The line from the instrument failed after K readings. Keep the readings that arrived?".
+std::string LineFailureDetail(const DownloadLineFailure& failure);
+// Whether a finished download is kept: always without a line failure; after one, only when the
+// user answers Yes (No is the default answer).
+bool KeepAfterLineFailure(const std::optional<DownloadLineFailure>& failure, Prompter& prompter);
 
 // The worker's entry: runs the whole download on the calling thread (DownloadWorker runs it on a
 // thread of its own). Reports through `state` and `prompter` (called on this thread); ends with
@@ -123,6 +146,7 @@ class DeferredPrompter : public Prompter {
   void Message(std::string_view text) override;
   void Message(std::string_view text, std::string_view detail) override;
   Answer AskYesNo(std::string_view) override { return Answer::No; }
+  Answer AskYesNo(std::string_view, std::string_view) override { return Answer::No; }
   Answer AskYesNoCancel(std::string_view) override { return Answer::Cancel; }
   void ShowTo(Prompter& prompter);
   std::vector<std::string> Texts() const;

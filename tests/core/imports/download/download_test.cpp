@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "core/imports/download/instrument_decoder.h"
@@ -86,6 +88,7 @@ TEST(DownloadTest, EveryInstrumentOverAPseudoTerminal) {
     PtyDownload d(Dump(type), s, RangeFor(s, 2));
     EXPECT_EQ(d.Run(), DownloadStatus::kFinished);
     EXPECT_TRUE(d.messages.Texts().empty()) << d.messages.Texts().front();
+    EXPECT_FALSE(d.state.LineFailure());
     ExpectReadings(d.data, fake::ExpectedReadings(Dump(type)));
     EXPECT_EQ(d.state.Read().readings_imported, d.data.ReadingCount());
     EXPECT_FALSE(d.state.Read().stop_enabled);
@@ -108,18 +111,61 @@ TEST(DownloadTest, StopCancelsTheBlockedReadAndKeepsNothingMore) {
   EXPECT_TRUE(d.messages.Texts().empty());
 }
 
-TEST(DownloadTest, UnpluggedAfterReadingsKeepsThemAndSaysWhy) {
+TEST(DownloadTest, UnpluggedAfterReadingsFinishesWithThemAndRecordsTheLineFailure) {
   const InstrumentRecord s = Instrument(kRm15, 3, 2, 1, 1);
   fake::FakeDumpOptions o = Dump(kRm15);
   o.unplug_after = static_cast<long long>(fake::BuildDump(o).size() / 2);
   PtyDownload d(o, s, RangeFor(s, 2));
   EXPECT_EQ(d.Run(), DownloadStatus::kFinished);
-  ASSERT_EQ(d.messages.Texts().size(), 1u);
-  EXPECT_EQ(d.messages.Texts()[0], "5");  // EIO: the line went away
+  EXPECT_TRUE(d.messages.Texts().empty());  // the caller asks what to do; the worker says nothing
   const std::vector<DataPoint> all = fake::ExpectedReadings(o);
   ASSERT_GT(d.data.ReadingCount(), 0);
   ASSERT_LT(d.data.ReadingCount(), static_cast<int32_t>(all.size()));
   ExpectReadings(d.data, std::vector<DataPoint>(all.begin(), all.begin() + d.data.ReadingCount()));
+  const DownloadLineFailure want{EIO, d.data.ReadingCount()};  // EIO: the line went away
+  EXPECT_EQ(d.state.LineFailure(), want);
+  EXPECT_EQ(d.state.Read().readings_imported, d.data.ReadingCount());
+  d.state.Reset();  // the next download starts without it
+  EXPECT_FALSE(d.state.LineFailure());
+}
+
+TEST(DownloadTest, UnpluggedBeforeTheFirstReadingAskedForFailsAsBefore) {
+  // Grids 2 and 3 asked for; the line fails inside grid 1, whose readings are only counted.
+  const InstrumentRecord s = Instrument(kRm15, 3, 2, 1, 1);
+  fake::FakeDumpOptions o = Dump(kRm15, 3);
+  o.unplug_after = static_cast<long long>(fake::BuildDump(o).size() / 6);
+  PtyDownload d(o, s, ComputeDownloadRange(s, DownloadMode::Grids, 2, 2));
+  EXPECT_EQ(d.Run(), DownloadStatus::kFailed);
+  EXPECT_EQ(d.messages.Texts(), std::vector<std::string>{FailureMessage(kCommsPortError, EIO)});
+  EXPECT_EQ(d.data.ReadingCount(), 0);
+  EXPECT_FALSE(d.state.LineFailure());
+}
+
+TEST(DownloadTest, ALineFailureIsKeptOnlyWhenTheUserSaysYes) {
+  struct Case {
+    std::optional<DownloadLineFailure> failure;
+    std::optional<Answer> answer;  // none: no question
+    bool kept;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, true},
+      {DownloadLineFailure{EIO, 12}, Answer::Yes, true},
+      {DownloadLineFailure{EIO, 12}, Answer::No, false},
+  };
+  for (const Case& c : cases) {
+    RecordingPrompter prompter;
+    if (c.answer) prompter.Script(*c.answer);
+    EXPECT_EQ(KeepAfterLineFailure(c.failure, prompter), c.kept);
+    if (!c.answer) {
+      EXPECT_TRUE(prompter.Entries().empty());
+      continue;
+    }
+    ASSERT_EQ(prompter.Entries().size(), 1u);
+    EXPECT_EQ(prompter.Entries()[0].kind, RecordingPrompter::Entry::Kind::YesNo);
+    EXPECT_EQ(prompter.Last(), "Comms Port Error 5");
+    EXPECT_EQ(prompter.LastDetail(),
+              "The line from the instrument failed after 12 readings. Keep the readings that arrived?");
+  }
 }
 
 TEST(DownloadTest, AReadThatTimesOutIsRepeated) {
