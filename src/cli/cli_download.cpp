@@ -16,6 +16,7 @@
 #include "cli/cli_common.h"
 #include "cli/cli_import_split.h"
 #include "core/imports/download/download.h"
+#include "core/imports/download/instrument_decoder.h"
 #include "core/imports/download/meter_import.h"
 #include "core/imports/import_split.h"
 #include "core/imports/importer.h"
@@ -30,12 +31,14 @@ constexpr const char* kDownloadHelp =
     "Usage:\n"
     "  tervalon-cli download <type> <device> <project.spr> --name N [--grids F..L | --readings F..L | --all]\n"
     "               [--grid-size W,H] [--readings-per-metre h,v] [--zpd] [--mode M] [--baud B] [--split PREFIX]\n"
+    "               [--keep-partial]\n"
     "      Downloads an instrument's readings over a serial line into a new import N of the project,\n"
     "      as \"New Import File\" does, and prints the import made. <type> is the instrument's number\n"
     "      or code name (see tervalon-cli instruments); <device> is COM1 to COM8 (the devices of the\n"
     "      desktop program's Ports settings, else the serial devices found) or a device path such as\n"
     "      /dev/ttyUSB0. Start the dump on the instrument when asked to (see its instructions).\n"
-    "      Ctrl+C stops the download; nothing is stored then, nor after a failure.\n"
+    "      Ctrl+C stops the download; nothing is stored then, nor after a failure. When the line fails\n"
+    "      after readings have arrived, nothing is stored either, unless --keep-partial is given.\n"
     "  --grids F..L         the grids F to L (F alone: that grid only)\n"
     "  --readings F..L      the readings F to L\n"
     "  --all                everything the instrument holds (default: the instrument's own choice)\n"
@@ -44,7 +47,8 @@ constexpr const char* kDownloadHelp =
     "  --zpd                Grids of the FM18/FM36 and FM256: correct the zero-point drift\n"
     "  --mode M             RM15/MPX15/RM85: the multiplexer mode, 0 to 20 or its name (\"Parallel 3\")\n"
     "  --baud B             one of the instrument's baud rates\n"
-    "  --split PREFIX       then cut the import into data grids named PREFIX1, PREFIX2 ...\n";
+    "  --split PREFIX       then cut the import into data grids named PREFIX1, PREFIX2 ...\n"
+    "  --keep-partial       when the line fails half way, store the readings that arrived (with a warning)\n";
 
 constexpr const char* kInstrumentsHelp =
     "Usage:\n"
@@ -119,7 +123,7 @@ bool ParsePair(const std::string& text, std::string& a, std::string& b) {
 struct DownloadArgs {
   std::vector<std::string> positional;
   std::optional<std::string> name, grids, readings, grid_size, per_metre, mode, baud, split;
-  bool all = false, zpd = false;
+  bool all = false, zpd = false, keep_partial = false;
 };
 
 bool ParseDownloadArgs(const Args& args, DownloadArgs& d, std::ostream& err) {
@@ -144,6 +148,8 @@ bool ParseDownloadArgs(const Args& args, DownloadArgs& d, std::ostream& err) {
       d.all = true;
     } else if (a == "--zpd") {
       d.zpd = true;
+    } else if (a == "--keep-partial") {
+      d.keep_partial = true;
     } else if (!a.starts_with("--")) {
       d.positional.push_back(a);
     } else {
@@ -251,8 +257,7 @@ bool FillForm(MeterImportForm& form, const DownloadArgs& d, int type, std::ostre
 }
 
 // Runs the worker, showing progress on a terminal and stopping on Ctrl+C.
-DownloadStatus RunWorker(DownloadJob job, std::ostream& out, std::ostream& err) {
-  DownloadState state;
+DownloadStatus RunWorker(DownloadJob job, DownloadState& state, std::ostream& out, std::ostream& err) {
   DeferredPrompter messages;
   struct sigaction action {
   }, old_int{}, old_term{};
@@ -335,12 +340,21 @@ int Download(const Args& args, std::ostream& out, std::ostream& err) {
     return kFailed;
   }
   job.data = &data;
-  const DownloadStatus status = RunWorker(std::move(job), out, err);
+  DownloadState state;
+  const DownloadStatus status = RunWorker(std::move(job), state, out, err);
   if (status == DownloadStatus::kStopped) {
     err << "Download stopped: nothing was stored\n";
     return kFailed;
   }
   if (status != DownloadStatus::kFinished) return kFailed;
+  if (const std::optional<DownloadLineFailure> line = state.LineFailure()) {
+    // Part of what was asked for: stored only when the command line says so.
+    err << (d.keep_partial ? "Warning: " : "") << FailureMessage(kCommsPortError, line->error)
+        << ": the line from the instrument failed after " << line->readings << " readings; "
+        << (d.keep_partial ? "the readings that arrived are kept (--keep-partial)\n"
+                           : "nothing was stored (--keep-partial keeps them)\n");
+    if (!d.keep_partial) return kFailed;
+  }
 
   std::vector<std::string> made;
   ImportFailure failure;

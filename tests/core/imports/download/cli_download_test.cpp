@@ -10,6 +10,7 @@
 namespace tervalon {
 namespace {
 
+namespace fs = std::filesystem;
 using test::RunCli;
 
 TEST(CliDownloadTest, DownloadsGridsIntoTheProjectAndSplitsThem) {
@@ -59,6 +60,64 @@ TEST(CliDownloadTest, AFailedDownloadLeavesNoFileAndNoEntry) {
   ProjectFile after(p.prompter);
   ASSERT_TRUE(after.OpenProject(p.project.Path()));
   EXPECT_FALSE(after.FindEntry("Grad"));
+}
+
+// A line that fails half way stores nothing unless --keep-partial is given; then the readings
+// that arrived are the import, with a warning.
+TEST(CliDownloadTest, ALineThatFailsHalfWayStoresOnlyWithKeepPartial) {
+  test::ImportProject p;
+  ASSERT_TRUE(p.ok);
+  fake::FakeDumpOptions o;
+  o.type = kRm15;
+  o.grids = 2;
+  o.unplug_after = static_cast<long long>(fake::BuildDump(o).size() / 2);
+  const auto download = [&](bool keep) {
+    fake::FakeInstrument fake(o);
+    EXPECT_TRUE(fake.Open());
+    fake.Start();
+    std::vector<std::string> args = {"download",
+                                     "0",
+                                     fake.SlavePath(),
+                                     p.project.Path().string(),
+                                     "--name",
+                                     "Half",
+                                     "--grids",
+                                     "1..2",
+                                     "--grid-size",
+                                     "2,2",
+                                     "--readings-per-metre",
+                                     "1,1"};
+    if (keep) args.push_back("--keep-partial");
+    return RunCli(args, 20);
+  };
+  const fs::path file = p.project.Directory() / "Half.sim";
+  const auto refused = download(false);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(fs::exists(file));
+  {
+    ProjectFile after(p.prompter);
+    ASSERT_TRUE(after.OpenProject(p.project.Path()));
+    EXPECT_FALSE(after.FindEntry("Half"));
+  }
+
+  const auto kept = download(true);
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  ImportData data;
+  ASSERT_TRUE(ReadImportFile(file, data, p.prompter));
+  const std::vector<DataPoint> all = fake::ExpectedReadings(o);
+  ASSERT_GT(data.ReadingCount(), 0);
+  ASSERT_LT(data.ReadingCount(), static_cast<int32_t>(all.size()));
+  for (int32_t i = 0; i < data.ReadingCount(); ++i) EXPECT_EQ(data.Reading(i)->value, all[size_t(i)].value) << i;
+  const std::string count = std::to_string(data.ReadingCount());
+  EXPECT_EQ(refused.err, "Comms Port Error 5: the line from the instrument failed after " + count +
+                             " readings; nothing was stored (--keep-partial keeps them)\n");
+  EXPECT_EQ(kept.err, "Warning: Comms Port Error 5: the line from the instrument failed after " + count +
+                          " readings; the readings that arrived are kept (--keep-partial)\n");
+  EXPECT_NE(kept.out.find("Made Half (import)"), std::string::npos) << kept.out;
+  ProjectFile after(p.prompter);
+  ASSERT_TRUE(after.OpenProject(p.project.Path()));
+  EXPECT_TRUE(after.FindEntry("Half"));
 }
 
 TEST(CliDownloadTest, OptionsAreCheckedAsTheDialogChecksThem) {
