@@ -376,23 +376,50 @@ TEST_F(DownloadTest, AnInstrumentUnpluggedBeforeItsFirstReadingFailsAndKeepsNoth
   ExpectNothingStored("dump");
 }
 
-TEST_F(DownloadTest, AnInstrumentUnpluggedAfterSomeReadingsKeepsThemAndSaysWhy) {
-  fake::FakeDumpOptions o;
-  o.type = kRm15;
-  o.grids = 2;
-  const std::vector<uint8_t> dump = fake::BuildDump(o);
-  o.unplug_after = static_cast<long long>(dump.size() / 2);
-  StartWith(o);
-  prompter.Expect(std::to_string(EIO));  // the line's error number: what was read is kept
-  Answer a;
-  a.count = "2";
-  NewImport(a);
+// The bytes of an RM15 dump up to the end of its `readings`-th reading (a value line and a code
+// line each).
+long long BytesOfReadings(const std::vector<uint8_t>& dump, int readings) {
+  int line_ends = 0;
+  for (size_t i = 0; i < dump.size(); ++i)
+    if (dump[i] == '\n' && ++line_ends == 2 * readings) return static_cast<long long>(i + 1);
+  return -1;
+}
+
+// The line fails after 3 of the 8 readings asked for: the user is asked whether to keep them.
+class UnpluggedHalfWay : public DownloadTest {
+ protected:
+  void Download(tervalon::Answer answer) {
+    o_.type = kRm15;
+    o_.grids = 2;
+    o_.unplug_after = BytesOfReadings(fake::BuildDump(o_), 3);
+    ASSERT_GT(o_.unplug_after, 0);
+    StartWith(o_);
+    prompter.ExpectDetail(FailureMessage(kCommsPortError, EIO),
+                          "The line from the instrument failed after 3 readings. Keep the readings that arrived?",
+                          answer);
+    Answer a;  // the Meter Import form's answer
+    a.count = "2";
+    NewImport(a);
+  }
+  fake::FakeDumpOptions o_;
+};
+
+TEST_F(UnpluggedHalfWay, AnsweredNoKeepsNothing) {
+  Download(tervalon::Answer::No);
+  ExpectNothingStored("dump");
+}
+
+TEST_F(UnpluggedHalfWay, AnsweredYesKeepsTheReadingsThatArrived) {
+  Download(tervalon::Answer::Yes);
   ImportData back;
   ASSERT_TRUE(ReadImportFile(ImportPath("dump"), back, prompter));
-  EXPECT_GT(back.ReadingCount(), 0);
-  EXPECT_LT(back.ReadingCount(), 8);
-  const std::vector<DataPoint> all = fake::ExpectedReadings(o);
-  ExpectReadings(back, std::vector<DataPoint>(all.begin(), all.begin() + back.ReadingCount()));
+  const std::vector<DataPoint> all = fake::ExpectedReadings(o_);
+  ExpectReadings(back, std::vector<DataPoint>(all.begin(), all.begin() + 3));
+  ASSERT_NE(Frame().Project().FindEntry("dump"), nullptr);
+  EXPECT_TRUE(InTree("dump"));
+  auto* doc = qobject_cast<CImportDoc*>(Frame().ActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Name(), "dump");
 }
 
 TEST_F(DownloadTest, OptionsShowAndStoreTheDeviceOfEachComPort) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -51,6 +52,26 @@ TEST(QtPrompter, DetailGoesToTheDetailedText) {
   const Shown empty_detail = ShowAndRead([](Prompter& p) { p.Message("Error Opening File", ""); });
   EXPECT_EQ(empty_detail.text, "Error Opening File");
   EXPECT_EQ(empty_detail.detail, "");
+}
+
+// A question with a second line shows it under the text, and Enter answers No.
+TEST(QtPrompter, QuestionWithASecondLineDefaultsToNo) {
+  QString text, second;
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [&text, &second, poll] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+      text = box->text();
+      second = box->informativeText();
+      QTest::keyClick(box, Qt::Key_Return);
+    } else {
+      QTimer::singleShot(5, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+  QtPrompter prompter;
+  EXPECT_EQ(prompter.AskYesNo("Comms Port Error 5", "Keep the readings that arrived?"), Answer::No);
+  EXPECT_EQ(text, "Comms Port Error 5");
+  EXPECT_EQ(second, "Keep the readings that arrived?");
 }
 
 }  // namespace
