@@ -20,10 +20,10 @@ class CImportProgressDlg : public QDialog {
   static constexpr int kPollMilliseconds = 100;
 
   // Downloads `job` (into job.data) behind the dialog and gives how it ended: kFinished (the
-  // import may be kept), kFailed (the worker's failure was shown to `prompter`) or kStopped
-  // ("Stop", Escape or the close box; nothing shown). Without an import to fill it closes at once
-  // as stopped. The worker's messages are collected on its thread and shown to `prompter` once
-  // it has ended.
+  // import may be kept; with state.LineFailure() set it holds only what arrived), kFailed (the
+  // worker's failure was shown to `prompter`) or kStopped ("Stop", Escape or the close box;
+  // nothing shown). Without an import to fill it closes at once as stopped. The worker's
+  // messages are collected on its thread and shown to `prompter` once it has ended.
   static DownloadStatus Run(QWidget* parent, const DownloadJob& job, DownloadState& state, Prompter& prompter);
 
   // Escape and the close box stop the download as "Stop" does: the dialog never closes while the
