@@ -1,5 +1,6 @@
 #include "core/gpr/channel_data.h"
 
+#include "core/model/doc_header.h"
 #include "core/model/numbers.h"
 #include "core/model/read_error.h"
 #include "core/model/tag_file.h"
@@ -31,6 +32,11 @@ bool ChannelData::ReadSection(TagFile& file, std::string_view section, ReadError
         if (int32_t* field = NumberField(*this, tag)) {
           *field = ParseInt(value);
         } else if (tag == "FILENAME") {
+          // A name no view can have (a control character) would make the file impossible to save.
+          if (!IsStorableValue(value)) {
+            SetReadError(error, file, "a FILENAME holding a character no document name has");
+            return false;
+          }
           filename = value;
         } else if (tag == "ACTIVE") {
           active = !value.empty() && value[0] == 'Y';

@@ -97,6 +97,9 @@ TEST(ChannelFileTest, DamagedAndHostileFiles) {
       {"no end", "<TERVALONCHANNEL>\r\n<NAME>C</NAME>\r\n", ChannelReadResult::ReadFailed, "ends before"},
       {"over-long line", File("<NAME>" + std::string(300, 'a') + "</NAME>\r\n"), ChannelReadResult::ReadFailed,
        "over-long"},
+      // Found by the fuzz target: such a name read, but the file could then never be saved.
+      {"carriage return inside a name", File(open_r + "<FILENAME>V\x01\rW</FILENAME>\r\n</CHANNELDATAR>\r\n"),
+       ChannelReadResult::ReadFailed, "FILENAME"},
       {"unknown elements", File("<FOO>1</FOO>\r\n" + open_r + "<BAR>2</BAR>\r\n</CHANNELDATAR>\r\n"),
        ChannelReadResult::Ok, ""},
       {"other section left open", File("<FOO>\r\n<CELLSIZE>3</CELLSIZE>\r\n"), ChannelReadResult::Ok, ""},
