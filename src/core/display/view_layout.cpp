@@ -196,7 +196,7 @@ int ViewLayout::RowY(int j) const {
 Rect ViewLayout::CellBounds(int i, int j) const {
   const int x = ColumnX(i);
   const int y = RowY(j);
-  return {x, y, x + CellWidth(), y + CellHeight()};
+  return {x, y, Saturate(int64_t{x} + CellWidth()), Saturate(int64_t{y} + CellHeight())};
 }
 
 Extent ViewLayout::ScrollExtent() const {
@@ -313,7 +313,7 @@ std::vector<Line> ViewLayout::TickLines() const {
     if (FloorMod(int64_t{j} - phase_y, tick_dy_) != 0) continue;
     const int y = RowY(j);
     lines.push_back({0, y, m - 1, y});
-    lines.push_back({xr + 1, y, xr + m, y});
+    lines.push_back({Saturate(int64_t{xr} + 1), y, Saturate(int64_t{xr} + m), y});
   }
   if (tick_dx_ != 0) {
     const int phase_x = TickPhaseX();
@@ -321,7 +321,7 @@ std::vector<Line> ViewLayout::TickLines() const {
       if (FloorMod(int64_t{i} - phase_x, tick_dx_) != 0) continue;
       const int x = ColumnX(i);
       lines.push_back({x, 0, x, m - 1});
-      lines.push_back({x, yb + 1, x, yb + m});
+      lines.push_back({x, Saturate(int64_t{yb} + 1), x, Saturate(int64_t{yb} + m)});
     }
   }
   return lines;

@@ -2,6 +2,7 @@
 // to read, or reads, saves again and reads back the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -11,9 +12,11 @@
 
 #include <fstream>
 #include <sstream>
+#include "core/app/app_settings.h"
 #include "core/display/main_view_model.h"
 #include "core/display/print_scale.h"
 #include "core/display/view_doc_model.h"
+#include "core/display/view_layout.h"
 #include "core/filters/filter_table.h"
 #include "core/gridedit/grid_fill.h"
 #include "core/imports/geoplot_grid.h"
@@ -28,6 +31,7 @@
 #include "core/model/project_file.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
+#include "core/platform/settings_store.h"
 #include "support/temp_dir.h"
 
 namespace tervalon {
@@ -265,6 +269,54 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
     EXPECT_LT(layout.ColumnX(shape.width), INT_MAX / 2);
     EXPECT_LT(layout.RowY(shape.height), INT_MAX / 2);
   }
+}
+
+// print_plan_fuzzer, read as the target reads it (the settings through the settings store, then
+// the page, the grid shape and the display grid): a view whose bottom edge reached the end of 32
+// bits. The layout saturates there, but the bottom tick marks were placed one unit past that
+// edge in plain int arithmetic and wrapped below zero (undefined behaviour).
+TEST(FuzzRegressionPrint, TickMarksPastTheLastColumnStayInRange) {
+  std::ifstream in(kFuzzData / "print_plan_ticks_past_32_bits.bin", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 23u * 4);
+  size_t at = 0;
+  auto next = [&] {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+  };
+  MemorySettingsStore store;
+  for (const char* key : {"PrintScale", "ValMM", "ValInch", "ValDPI", "PrintInfo", "DistTick", "DistTickVal"})
+    store.SetInt(kSettingsSection, key, next());
+  OptionsBlock options;
+  LoadSettings(store, options);
+  const PrintSettings settings = PrintSettingsOf(options);
+  PrinterPage page;
+  for (int* field : {&page.width_dots, &page.height_dots, &page.width_mm, &page.height_mm, &page.dpi_x, &page.dpi_y})
+    *field = next();
+  GridShape shape;
+  shape.width = next() & 0x7FFF;
+  shape.height = next() & 0x7FFF;
+  shape.read_h = shape.read_h_adj = static_cast<int16_t>(next());
+  shape.read_v = shape.read_v_adj = static_cast<int16_t>(next());
+  DisplaySettings display;
+  display.grid_active = static_cast<int16_t>(next() & 1);
+  for (int16_t* field : {&display.grid_x_width, &display.grid_y_width, &display.grid_x_offset, &display.grid_y_offset})
+    *field = static_cast<int16_t>(next());
+  const PrintPlan plan = PlanPrint(shape, display, settings, page);
+  const ViewLayout layout(
+      shape, display, ViewOptions{settings.distance_ticks, settings.tick_value, settings.print_info}, plan.Surface());
+  ASSERT_EQ(layout.RowY(shape.height), INT_MAX) << "fixture changed";
+  const std::vector<Line> ticks = layout.TickLines();
+  ASSERT_FALSE(ticks.empty());
+  for (const Line& l : ticks) {
+    EXPECT_GE(std::min({l.x0, l.y0, l.x1, l.y1}), 0);
+    EXPECT_LE(l.x0, l.x1);
+    EXPECT_LE(l.y0, l.y1);
+  }
+  const Rect last = layout.CellBounds(0, shape.height - 1);
+  EXPECT_LE(last.top, last.bottom);
 }
 
 // view_edit_fuzzer: "clip --low 7777777.7722...22" (a hundred decimals): the option reader summed
