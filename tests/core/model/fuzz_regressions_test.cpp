@@ -220,6 +220,32 @@ const Reproducer kReproducers[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
 
+// A print_plan_fuzzer input: little-endian 32-bit values (0 once the bytes end), the page (dots,
+// whole millimetres, dots per inch) and the grid shape taken in the target's order.
+struct PrintPlanInput {
+  std::string bytes;
+  size_t at = 0;
+  explicit PrintPlanInput(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int32_t Next() {
+    int32_t v = 0;
+    const size_t n = std::min(sizeof v, bytes.size() - at);
+    std::memcpy(&v, bytes.data() + at, n);
+    at += n;
+    return v;
+  }
+  void PageAndShape(PrinterPage& page, GridShape& shape) {
+    for (int* field : {&page.width_dots, &page.height_dots, &page.width_mm, &page.height_mm, &page.dpi_x, &page.dpi_y})
+      *field = Next();
+    shape.width = Next() & 0x7FFF;
+    shape.height = Next() & 0x7FFF;
+    shape.read_h = shape.read_h_adj = static_cast<int16_t>(Next());
+    shape.read_v = shape.read_v_adj = static_cast<int16_t>(Next());
+  }
+};
+
 // print_plan_fuzzer: the seven print settings, then a page (dots, whole millimetres, dots per
 // inch), a grid shape and display grid fields, each a little-endian 32-bit value (0 once the
 // input ends). Found:
@@ -233,29 +259,15 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
   for (const char* file : {"print_plan_page_of_huge_dots_per_mm.bin", "print_plan_dpi_page_of_huge_whole_inches.bin",
                            "print_plan_columns_without_rows_at_huge_mm.bin"}) {
     SCOPED_TRACE(file);
-    std::ifstream in(kFuzzData / file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    size_t at = 0;
-    auto next = [&] {
-      int32_t v = 0;
-      const size_t n = std::min(sizeof v, bytes.size() - at);
-      std::memcpy(&v, bytes.data() + at, n);
-      at += n;
-      return v;
-    };
+    PrintPlanInput input(kFuzzData / file);
+    ASSERT_FALSE(input.bytes.empty());
     OptionsBlock options;
     for (int32_t* field : {&options.print_scale, &options.scale_mm, &options.scale_inch, &options.scale_dpi,
                            &options.print_info, &options.dist_tick, &options.dist_tick_value})
-      *field = next();
+      *field = input.Next();
     PrinterPage page;
-    for (int* field : {&page.width_dots, &page.height_dots, &page.width_mm, &page.height_mm, &page.dpi_x, &page.dpi_y})
-      *field = next();
     GridShape shape;
-    shape.width = next() & 0x7FFF;
-    shape.height = next() & 0x7FFF;
-    shape.read_h = shape.read_h_adj = static_cast<int16_t>(next());
-    shape.read_v = shape.read_v_adj = static_cast<int16_t>(next());
+    input.PageAndShape(page, shape);
     const PrintSettings settings = PrintSettingsOf(options);
     const DisplaySettings display;
     const PrintPlan plan = PlanPrint(shape, display, settings, page);
@@ -276,34 +288,21 @@ TEST(FuzzRegressionPrint, PagesOfAbsurdSizesGiveAPlanInRange) {
 // bits. The layout saturates there, but the bottom tick marks were placed one unit past that
 // edge in plain int arithmetic and wrapped below zero (undefined behaviour).
 TEST(FuzzRegressionPrint, TickMarksPastTheLastColumnStayInRange) {
-  std::ifstream in(kFuzzData / "print_plan_ticks_past_32_bits.bin", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 23u * 4);
-  size_t at = 0;
-  auto next = [&] {
-    int32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, sizeof v);
-    at += sizeof v;
-    return v;
-  };
+  PrintPlanInput input(kFuzzData / "print_plan_ticks_past_32_bits.bin");
+  ASSERT_GT(input.bytes.size(), 23u * 4);
   MemorySettingsStore store;
   for (const char* key : {"PrintScale", "ValMM", "ValInch", "ValDPI", "PrintInfo", "DistTick", "DistTickVal"})
-    store.SetInt(kSettingsSection, key, next());
+    store.SetInt(kSettingsSection, key, input.Next());
   OptionsBlock options;
   LoadSettings(store, options);
   const PrintSettings settings = PrintSettingsOf(options);
   PrinterPage page;
-  for (int* field : {&page.width_dots, &page.height_dots, &page.width_mm, &page.height_mm, &page.dpi_x, &page.dpi_y})
-    *field = next();
   GridShape shape;
-  shape.width = next() & 0x7FFF;
-  shape.height = next() & 0x7FFF;
-  shape.read_h = shape.read_h_adj = static_cast<int16_t>(next());
-  shape.read_v = shape.read_v_adj = static_cast<int16_t>(next());
+  input.PageAndShape(page, shape);
   DisplaySettings display;
-  display.grid_active = static_cast<int16_t>(next() & 1);
+  display.grid_active = static_cast<int16_t>(input.Next() & 1);
   for (int16_t* field : {&display.grid_x_width, &display.grid_y_width, &display.grid_x_offset, &display.grid_y_offset})
-    *field = static_cast<int16_t>(next());
+    *field = static_cast<int16_t>(input.Next());
   const PrintPlan plan = PlanPrint(shape, display, settings, page);
   const ViewLayout layout(
       shape, display, ViewOptions{settings.distance_ticks, settings.tick_value, settings.print_info}, plan.Surface());
