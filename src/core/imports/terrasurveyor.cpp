@@ -177,8 +177,10 @@ class Reader {
   }
 
   bool MakeGrid(DataGrid& grid) {
-    const int64_t columns = state_.width_m * state_.read_x;
-    const int64_t rows = state_.height_m * state_.read_y;
+    // A side longer in metres than a grid's side is too large at any sampling; taken so before
+    // the products, which a claim of 10^18 m would overflow.
+    const int64_t columns = state_.width_m > kMaxGridSide ? kMaxGridSide + 1 : state_.width_m * state_.read_x;
+    const int64_t rows = state_.height_m > kMaxGridSide ? kMaxGridSide + 1 : state_.height_m * state_.read_y;
     const std::string size = std::to_string(state_.width_m) + " x " + std::to_string(state_.height_m) + " m at " +
                              std::to_string(state_.read_x) + " x " + std::to_string(state_.read_y) +
                              " readings per metre";

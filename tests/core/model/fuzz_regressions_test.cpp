@@ -21,6 +21,7 @@
 #include "core/gridedit/grid_fill.h"
 #include "core/imports/geoplot_grid.h"
 #include "core/imports/import_split.h"
+#include "core/imports/terrasurveyor.h"
 #include "core/imports/traverse_import.h"
 #include "core/imports/xyz_import.h"
 #include "core/maps/map_composition.h"
@@ -46,6 +47,7 @@ enum class Reader {
   GeoplotGrid,       // file: a Geoplot data file with its header beside it
   XyzImport,         // file: an XYZ file, read by the Easy XYZ importer
   TraverseImport,    // file: a delimited traverse file, read by the traverse importer
+  TerraSurveyor,     // file: a TerraSurveyor grid file (.xgd)
 };
 enum class Outcome { ReadsAndSavesBack, Refused };
 
@@ -152,15 +154,16 @@ std::ostream& operator<<(std::ostream& os, const Reproducer& r) {
   return ::testing::AssertionSuccess();
 }
 
-// A point file either makes one grid or is refused with a message, as `outcome` says.
+// An imported file either makes one grid or is refused with a message, as `outcome` says.
 ::testing::AssertionResult PointFileImports(const std::filesystem::path& path, Reader reader, Outcome outcome) {
   SilentPrompter prompter;
   const ProjectFile project(prompter);
   const ImportContext context{project, ImportRangeOf(project)};
   ImportOutput out;
   ImportFailure failure;
-  const bool read = reader == Reader::XyzImport ? ReadXyzFile(path, {}, context, out, failure)
-                                                : ReadTraverseFile(path, {}, context, out, failure);
+  const bool read = reader == Reader::XyzImport        ? ReadXyzFile(path, {}, context, out, failure)
+                    : reader == Reader::TraverseImport ? ReadTraverseFile(path, {}, context, out, failure)
+                                                       : ReadTerraSurveyorFile(path, {}, context, out, failure);
   if (outcome == Outcome::Refused) {
     if (read || failure.message.empty() || !out.grids.empty())
       return ::testing::AssertionFailure() << "expected a refusal with its message";
@@ -192,6 +195,7 @@ TEST_P(FuzzRegression, ReadsCleanly) {
       break;
     case Reader::XyzImport:
     case Reader::TraverseImport:
+    case Reader::TerraSurveyor:
       EXPECT_TRUE(PointFileImports(path, r.reader, r.outcome));
       break;
   }
@@ -216,6 +220,9 @@ const Reproducer kReproducers[] = {
     {"traverse_reading_of_many_digits.csv", Reader::TraverseImport, Outcome::Refused},
     // Four XYZ lines 9990 m apart at 32 readings per metre: a grid of 2.4 GB for 80 bytes.
     {"xyz_far_flung_positions.xyz", Reader::XyzImport, Outcome::Refused},
+    // A TraverseLen of 5.6e18 m at two readings per metre: the rows (metres times readings) overflowed
+    // 64 bits before the grid limits could refuse them (undefined behaviour).
+    {"terrasurveyor_huge_traverse_length.xgd", Reader::TerraSurveyor, Outcome::Refused},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, FuzzRegression, ::testing::ValuesIn(kReproducers));
