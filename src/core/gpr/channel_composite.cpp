@@ -122,10 +122,18 @@ void AddChannel(const ChannelData& c, const Source& s, int d, int b, DataGrid& c
   }
 }
 
-// The square metres of a channel's rectangle that lie inside a composite of X x Y metres.
+// The metres along one axis of a channel's rectangle that hold readings of its view and lie
+// inside a composite `limit` metres long: a negative data start puts metres of no data first.
+int64_t FilledSpan(int64_t display_start, int64_t data_start, int64_t used, int64_t source, int64_t limit) {
+  const int64_t from = display_start + std::max<int64_t>(0, -data_start);
+  const int64_t to = display_start + std::min<int64_t>(used, source - data_start);
+  return std::min(to, limit) - std::max<int64_t>(from, 0);
+}
+
+// The square metres of a channel's rectangle that carry data inside a composite of X x Y metres.
 int64_t FilledCells(const ChannelData& c, int64_t X, int64_t Y) {
-  const int64_t w = std::min<int64_t>(c.end_x, X) - std::max<int64_t>(c.display_start_x, 0);
-  const int64_t h = std::min<int64_t>(c.end_y, Y) - std::max<int64_t>(c.display_start_y, 0);
+  const int64_t w = FilledSpan(c.display_start_x, c.data_start_x, c.used_width, c.source_width, X);
+  const int64_t h = FilledSpan(c.display_start_y, c.data_start_y, c.used_height, c.source_height, Y);
   return w > 0 && h > 0 ? w * h : 0;
 }
 

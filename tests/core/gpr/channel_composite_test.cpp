@@ -248,6 +248,9 @@ TEST_F(ChannelCompositeTest, HostilePositionsAreRefusedOrClippedNeverAllocated) 
   ChannelData spread = Channel("Mag", 0, 5000);
   spread.display_start_y = 5000;  // 5020 x 5020 cells for 400 of data
   ChannelData before_view = Channel("Mag", -2000000000);
+  // Found by the fuzz target: cells before the view hold no data and count for nothing.
+  ChannelData before_view_both_ways = Channel("Mag", -5000);
+  before_view_both_ways.data_start_y = -5000;  // 5020 x 5020 cells for 400 of data
   ChannelData left_of_picture = Channel("Mag", 0, -10);
   ChannelData huge_left = Channel("Mag", 0, -2147483647 - 1);
   const Case cases[] = {
@@ -255,6 +258,7 @@ TEST_F(ChannelCompositeTest, HostilePositionsAreRefusedOrClippedNeverAllocated) 
       {"wide apart", wide_apart, CompositeResult::TooLarge},
       {"spread out", spread, CompositeResult::TooLarge},
       {"start long before the view", before_view, CompositeResult::TooLarge},
+      {"start before the view across and down", before_view_both_ways, CompositeResult::TooLarge},
       {"partly left of the picture", left_of_picture, CompositeResult::Built},
       {"far left of the picture", huge_left, CompositeResult::NothingValid},
   };
