@@ -6,6 +6,8 @@
 # small.sbs, a seed of the B-scan file fuzz target, is format8_int8.sgy imported with
 # "tervalon-cli bscan import ... --name small" and its green channel set to AGC Plus Amplitude.
 import math
+import types
+
 import segyio
 import numpy as np
 
@@ -31,11 +33,10 @@ NAMES = {1: "ibm_float", 2: "int32", 3: "int16", 5: "ieee_float", 8: "int8"}
 
 for fmt, name in NAMES.items():
     path = f"format{fmt}_{name}.sgy"
-    spec = segyio.spec()
-    spec.format = fmt
-    spec.samples = list(range(SAMPLES))
-    spec.tracecount = TRACES
-    with segyio.create(path, spec) as f:
+    # An unstructured file: the sample format, the sample times and the number of traces.
+    layout = types.SimpleNamespace(format=fmt, samples=list(range(SAMPLES)), tracecount=TRACES,
+                                   iline=segyio.TraceField.INLINE_3D, xline=segyio.TraceField.CROSSLINE_3D)
+    with segyio.create(path, layout) as f:
         f.bin.update({segyio.BinField.MeasurementSystem: 1, segyio.BinField.Interval: 100})
         for i in range(TRACES):
             f.header[i] = {segyio.TraceField.TRACE_SAMPLE_COUNT: SAMPLES,
