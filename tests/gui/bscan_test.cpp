@@ -114,11 +114,6 @@ class BScanTest : public GuiTest {
     ASSERT_NE(view, nullptr);
     Frame().UpdateCommands();
   }
-  QAction* Command(const char* name) {
-    auto* a = Frame().findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
   // Runs `fill` on the display dialog opened by the view's command.
   void WithDialog(std::function<void(CBScanDisplayDlg*)> fill) {
     OnNext<CBScanDisplayDlg>(std::move(fill));

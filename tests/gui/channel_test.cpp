@@ -96,11 +96,6 @@ class ChannelTest : public GuiTest {
     ASSERT_NE(view, nullptr);
     Frame().UpdateCommands();
   }
-  QAction* Command(const char* name) {
-    auto* a = Frame().findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
   QTreeWidgetItem* TreeItem(const QString& text) {
     auto found = Frame().ProjectBar()->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();

@@ -69,11 +69,6 @@ class SheetEditTest : public GuiTest {
   }
   static int32_t Value(int x, int y) { return 100 * (10 * y + x) + 1; }
   void Confirming(bool on) { app->Options().confirm_sheet_edits = on ? 1 : 0; }
-  QAction* Act(const char* name) {
-    auto* a = Frame().findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
   void Select(const CellSpan& span) {
     view->SetSelection(span);
     Frame().UpdateCommands();
@@ -90,29 +85,29 @@ class SheetEditTest : public GuiTest {
 TEST_F(SheetEditTest, EditMenuCommandsAreEnabledBySelectionAndClipboard) {
   OpenGrid();
   for (const char* name : {"sheetCopy", "sheetCut", "sheetPaste", "sheetDelete", "sheetInvalid", "sheetShift"}) {
-    EXPECT_TRUE(Act(name)->isVisible()) << name;
-    EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    EXPECT_TRUE(Command(name)->isVisible()) << name;
+    EXPECT_FALSE(Command(name)->isEnabled()) << name;
   }
-  EXPECT_TRUE(Act("sheetPrint")->isEnabled());
-  EXPECT_EQ(Act("sheetCopy")->shortcut(), QKeySequence("Ctrl+C"));
-  EXPECT_EQ(Act("sheetCut")->shortcut(), QKeySequence("Ctrl+X"));
-  EXPECT_EQ(Act("sheetPaste")->shortcut(), QKeySequence("Ctrl+V"));
+  EXPECT_TRUE(Command("sheetPrint")->isEnabled());
+  EXPECT_EQ(Command("sheetCopy")->shortcut(), QKeySequence("Ctrl+C"));
+  EXPECT_EQ(Command("sheetCut")->shortcut(), QKeySequence("Ctrl+X"));
+  EXPECT_EQ(Command("sheetPaste")->shortcut(), QKeySequence("Ctrl+V"));
   // A drag selects and the commands follow at once.
   QTest::mousePress(Port(), Qt::LeftButton, {}, CellCentre(1, 1));
   QTest::mouseMove(Port(), CellCentre(2, 2));
   QTest::mouseRelease(Port(), Qt::LeftButton, {}, CellCentre(2, 2));
   EXPECT_EQ(view->Selection(), (CellSpan{1, 1, 2, 2}));
   for (const char* name : {"sheetCopy", "sheetCut", "sheetDelete", "sheetInvalid", "sheetShift"})
-    EXPECT_TRUE(Act(name)->isEnabled()) << name;
-  EXPECT_FALSE(Act("sheetPaste")->isEnabled());
-  Act("sheetCopy")->trigger();
-  EXPECT_TRUE(Act("sheetPaste")->isEnabled());
+    EXPECT_TRUE(Command(name)->isEnabled()) << name;
+  EXPECT_FALSE(Command("sheetPaste")->isEnabled());
+  Command("sheetCopy")->trigger();
+  EXPECT_TRUE(Command("sheetPaste")->isEnabled());
 
   // Another kind of window in front: none of them shows.
   Frame().MdiArea()->closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (const char* name : {"sheetCopy", "sheetPaste", "sheetDelete", "sheetPrint"})
-    EXPECT_FALSE(Act(name)->isVisible()) << name;
+    EXPECT_FALSE(Command(name)->isVisible()) << name;
 }
 
 TEST_F(SheetEditTest, CommandsWithoutASelectionSayNothingSelected) {
@@ -133,29 +128,29 @@ TEST_F(SheetEditTest, DeleteInvalidAndCutAskFirstOnlyForSeveralCellsWhenTheUserW
   Confirming(true);
   Select({1, 1, 2, 2});
   prompter.Expect("Set 4 cells to invalid? This cannot be undone.", Answer::No);
-  Act("sheetInvalid")->trigger();
+  Command("sheetInvalid")->trigger();
   EXPECT_EQ(Cell(1, 1).state, kCellValid);
   EXPECT_FALSE(doc->IsModified());
   prompter.Expect("Set 4 cells to invalid? This cannot be undone.", Answer::Yes);
-  Act("sheetInvalid")->trigger();
+  Command("sheetInvalid")->trigger();
   EXPECT_EQ(Cell(2, 2), (CellValue{kCellInvalid, 0}));
   EXPECT_TRUE(doc->IsModified());
 
   // One cell: no question.
   Select({5, 5, 5, 5});
-  Act("sheetDelete")->trigger();
+  Command("sheetDelete")->trigger();
   EXPECT_EQ(Cell(5, 5).state, kCellEmpty);
 
   // Only the cells that change are counted: one of the four is empty already.
   Select({4, 4, 5, 5});
   prompter.Expect("Delete the contents of 3 cells? This cannot be undone.", Answer::Yes);
-  Act("sheetDelete")->trigger();
+  Command("sheetDelete")->trigger();
   EXPECT_EQ(Cell(4, 4).state, kCellEmpty);
 
   // The cut copies, then leaves the cells empty (a main view's cut leaves them invalid).
   Select({0, 0, 1, 0});
   prompter.Expect("Copy the selection and empty 2 cells? This cannot be undone.", Answer::Yes);
-  Act("sheetCut")->trigger();
+  Command("sheetCut")->trigger();
   EXPECT_EQ(Cell(0, 0).state, kCellEmpty);
   EXPECT_EQ(Cell(1, 0).state, kCellEmpty);
   ASSERT_NE(app->Clipboard(), nullptr);
@@ -164,7 +159,7 @@ TEST_F(SheetEditTest, DeleteInvalidAndCutAskFirstOnlyForSeveralCellsWhenTheUserW
   // Turned off in the options: no question at all.
   Confirming(false);
   Select({0, 3, 7, 3});
-  Act("sheetInvalid")->trigger();
+  Command("sheetInvalid")->trigger();
   EXPECT_EQ(Cell(7, 3).state, kCellInvalid);
 }
 
@@ -182,7 +177,7 @@ TEST_F(SheetEditTest, ShiftCellsMovesTheBlockOrRefusesAtTheEdge) {
     EXPECT_EQ(d->YLabel()->text(), "Y: 0");
     d->accept();
   });
-  Act("sheetShift")->trigger();
+  Command("sheetShift")->trigger();
   for (int y = 1; y <= 2; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(Cell(x, y).state, kCellEmpty) << x << "," << y;
     for (int x = 3; x < 6; ++x) EXPECT_EQ(Cell(x, y).value, Value(x - 3, y)) << x << "," << y;
@@ -201,7 +196,7 @@ TEST_F(SheetEditTest, ShiftCellsMovesTheBlockOrRefusesAtTheEdge) {
     d->accept();
   });
   prompter.Expect("ERROR: Shift goes over edge of grid");
-  Act("sheetShift")->trigger();
+  Command("sheetShift")->trigger();
   EXPECT_EQ(Cell(7, 1).value, Value(7, 1));
   EXPECT_EQ(view->Selection(), (CellSpan{6, 0, 7, 1}));
 }
@@ -228,8 +223,8 @@ TEST_F(SheetEditTest, PasteWaitsForAClickAndShiftPutsItAtTheTopLeft) {
   OpenGrid();
   Confirming(false);
   Select({3, 3, 4, 4});
-  Act("sheetCopy")->trigger();
-  Act("sheetPaste")->trigger();
+  Command("sheetCopy")->trigger();
+  Command("sheetPaste")->trigger();
   EXPECT_EQ(view->GetMode(), CTervDataView::kModePaste);
   QTest::mouseClick(Port(), Qt::LeftButton, {}, {5, 5});  // beside the cells: still waiting
   EXPECT_EQ(view->GetMode(), CTervDataView::kModePaste);
@@ -240,13 +235,13 @@ TEST_F(SheetEditTest, PasteWaitsForAClickAndShiftPutsItAtTheTopLeft) {
   EXPECT_EQ(Cell(2, 2).value, Value(2, 2));
 
   // At the bottom right corner only the one cell that fits is written.
-  Act("sheetPaste")->trigger();
+  Command("sheetPaste")->trigger();
   QTest::mouseClick(Port(), Qt::LeftButton, {}, CellCentre(7, 5));
   EXPECT_EQ(Cell(7, 5).value, Value(3, 3));
   EXPECT_EQ(Cell(6, 5).value, Value(6, 5));
 
   // A right click ends the placement without pasting.
-  Act("sheetPaste")->trigger();
+  Command("sheetPaste")->trigger();
   QTest::mouseClick(Port(), Qt::RightButton, {}, CellCentre(5, 0));
   EXPECT_EQ(view->GetMode(), 0);
   EXPECT_EQ(Cell(5, 0).value, Value(5, 0));
@@ -261,13 +256,13 @@ TEST_F(SheetEditTest, PasteOfOtherReadingsPerMetreAsksFirstAndSeveralCellsAskToo
   app->SetClipboard(std::move(clip));
   Frame().UpdateCommands();
 
-  Act("sheetPaste")->trigger();
+  Command("sheetPaste")->trigger();
   prompter.Expect(std::string(kPasteQuestion), Answer::No);
   QTest::mouseClick(Port(), Qt::LeftButton, {}, CellCentre(1, 1));
   EXPECT_EQ(view->GetMode(), 0);
   EXPECT_EQ(Cell(1, 1).value, Value(1, 1));
 
-  Act("sheetPaste")->trigger();
+  Command("sheetPaste")->trigger();
   prompter.Expect(std::string(kPasteQuestion), Answer::Yes);
   prompter.Expect("Paste over 4 cells? This cannot be undone.", Answer::Yes);
   QTest::mouseClick(Port(), Qt::LeftButton, {}, CellCentre(1, 1));
@@ -282,7 +277,7 @@ TEST_F(SheetEditTest, DoubleClickTogglesEmptyAndInvalidAndLeavesAReading) {
   EXPECT_FALSE(doc->IsModified());
   Confirming(false);
   Select({2, 1, 2, 1});
-  Act("sheetInvalid")->trigger();
+  Command("sheetInvalid")->trigger();
   QTest::mouseDClick(Port(), Qt::LeftButton, {}, CellCentre(2, 1));
   EXPECT_EQ(Cell(2, 1), (CellValue{kCellEmpty, 0}));
   QTest::mouseDClick(Port(), Qt::LeftButton, {}, CellCentre(2, 1));
@@ -489,7 +484,7 @@ TEST_F(SheetEditTest, ThePrintedSheetFillsThePageWithoutTheSelection) {
     previewed = qobject_cast<QPrintPreviewDialog*>(dlg) != nullptr;
     dlg->reject();
   });
-  Act("sheetPrintPreview")->trigger();
+  Command("sheetPrintPreview")->trigger();
   EXPECT_TRUE(previewed);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -114,6 +115,12 @@ class GuiTest : public ::testing::Test {
     ASSERT_TRUE(app->InitInstance(args));
   }
   CMainFrame& Frame() { return *app->Frame(); }
+  // The main window's command of that object name (a failure when there is none).
+  QAction* Command(const char* name) {
+    auto* a = Frame().findChild<QAction*>(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
   std::filesystem::path DataDir() const { return root_ / "Documents" / "Tervalon"; }
   const std::filesystem::path& Root() const { return root_; }
 
